@@ -5,10 +5,25 @@
 #ifndef TARVEX_SOLVE_DISPATCH_H
 #define TARVEX_SOLVE_DISPATCH_H
 
+#include <string>
+
 #include "solve/context.h"
 #include "solve/engine.h"
 
 namespace tvx {
+
+// The problem an engine sees: the model's Hessian built, and whether it is
+// discrete. May throw std::bad_alloc.
+Problem make_problem(const Store &model, const ParamValues &params, SolveContext &context);
+
+// The engine of a problem's class, or why no engine takes it (refusal). The
+// engine is null without a refusal only for the linear class when its engine
+// is not built: the run refuses such a problem when it needs an engine.
+struct EngineChoice {
+  const Engine *engine = nullptr;
+  std::string refusal;
+};
+EngineChoice choose_engine(const Problem &problem, const Engines &engines);
 
 // Never throws: an exhausted memory is NOMEMORY with an empty result. A
 // stop requested before the engine starts ends it with the stop's code.
