@@ -1,0 +1,214 @@
+"""The CBC path on models that once aborted the interpreter, hung past the
+time limit or came back with a wrong status: each is solved in a forked
+child (fuzz/runner.py) that may die or hang without taking the tests along.
+Models whose relaxation is unbounded are settled before the search: a
+feasible point makes them UNBOUNDED, none INF_OR_UBD, and sets or
+indicators that bound them give their optimum."""
+import json
+import os
+import textwrap
+
+import numpy as np
+import pytest
+from scipy.optimize import LinearConstraint, milp
+
+from didazoda import TVX
+from fuzz.runner import Worker, describe
+
+CALLBACKS = {
+    "none": "None",
+    "noop": "lambda model, where: None",
+    "offer": "offer",
+}
+
+PRELUDE = """
+import json
+from didazoda import TVX, Model, TarvexError, quicksum
+def offer(model, where):
+    if where == TVX.Callback.MIPSOL:
+        model.cbSetSolution(model.getVars(), model.cbGetSolution(model.getVars()))
+"""
+
+
+@pytest.fixture(scope="module")
+def worker(tmp_path_factory):
+    w = Worker(tmp_path_factory.mktemp("cbc_path"))
+    yield w
+    w.close()
+
+
+def solve(worker, build, callback, max_time=None):
+    """(status, objective or None) of the model that build (source making m)
+    states, solved with the callback named; a str when the child died,
+    hung or raised."""
+    out = os.path.join(worker.directory, "result.json")
+    if os.path.exists(out):
+        os.remove(out)
+    limit = "" if max_time is None else "m.setParam('MaxTime', %r)\n" % max_time
+    source = PRELUDE + textwrap.dedent(build) + limit + textwrap.dedent("""
+        m.optimize(%s)
+        objective = m.ObjVal if m.Status == TVX.OPTIMAL else None
+        with open(%r, "w") as f:
+            json.dump([int(m.Status), objective], f)
+        """ % (CALLBACKS[callback], out))
+    records, end, hung, _, _ = worker.run([source])
+    if hung:
+        return "hung"
+    if end != 0:
+        return describe(end)
+    if records[0]["status"] != "ok":
+        return records[0]["error"]
+    with open(out) as f:
+        return tuple(json.load(f))
+
+
+KNAPSACK_ROWS = """
+import numpy
+a = numpy.random.default_rng(0).integers(0, 100, size=(3, 20))
+m = Model()
+x = [m.addVar(vtype=TVX.BINARY) for _ in range(20)]
+up = [m.addVar() for _ in range(3)]
+down = [m.addVar() for _ in range(3)]
+for i in range(3):
+    m.addConstr(quicksum(int(a[i][j]) * x[j] for j in range(20)) + up[i] - down[i]
+                == int(sum(a[i])) // 2)
+m.setObjective(quicksum(up) + quicksum(down))
+"""
+
+
+def knapsack_rows_optimum():
+    a = np.random.default_rng(0).integers(0, 100, size=(3, 20))
+    # x (20 binaries), then up and down slacks (3 each)
+    rows = np.hstack([a, np.eye(3), -np.eye(3)])
+    rhs = a.sum(axis=1) // 2
+    cost = np.r_[np.zeros(20), np.ones(6)]
+    res = milp(cost, constraints=LinearConstraint(rows, rhs, rhs),
+               integrality=np.r_[np.ones(20), np.zeros(6)],
+               bounds=(np.zeros(26), np.r_[np.ones(20), np.full(6, np.inf)]))
+    return res.fun
+
+
+@pytest.mark.parametrize("callback", ["none", "noop", "offer"])
+def test_candidate_offered_back_at_mipsol(worker, callback):
+    got = solve(worker, KNAPSACK_ROWS, callback)
+    assert got[0] == TVX.OPTIMAL, got
+    assert got[1] == pytest.approx(knapsack_rows_optimum(), abs=1e-6)
+
+
+# Models whose relaxation is unbounded: (source, status, objective).
+UNBOUNDED_RELAXATION = {
+    # CBC's rounding heuristic spun here past MaxTime.
+    "rounding_spin": ("""
+        m = Model()
+        y = m.addVar(lb=-3, vtype=TVX.INTEGER)
+        b = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(-4 * b <= -1)
+        m.addConstr(-3 * y <= 11)
+        m.setObjective(y - 4 * b, TVX.MAXIMIZE)
+        """, TVX.UNBOUNDED, None),
+    # CLP's dual simplex took the relaxation for infeasible.
+    "integer_up": ("""
+        m = Model()
+        y = m.addVar(vtype=TVX.INTEGER)
+        b = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(b >= 1)
+        m.setObjective(1 * y, TVX.MAXIMIZE)
+        """, TVX.UNBOUNDED, None),
+    "sos2_integer": ("""
+        m = Model()
+        y = m.addVar(vtype=TVX.INTEGER)
+        z = m.addVar(ub=1)
+        b = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(b >= 1)
+        m.addSOS(TVX.SOS_TYPE2, [y, z], [1, 2])
+        m.setObjective(-2 * y)
+        """, TVX.UNBOUNDED, None),
+    "semi_integer_switch": ("""
+        m = Model()
+        x = [m.addVar(ub=1, obj=3, vtype=TVX.BINARY), m.addVar(lb=-TVX.INFINITY, ub=4, obj=2),
+             m.addVar(ub=3, obj=-1), m.addVar(lb=2, ub=4, obj=1, vtype=TVX.SEMIINT)]
+        m.addConstr(-2 * x[0] + x[2] >= -2)
+        m.addSOS(TVX.SOS_TYPE2, [x[0], x[3]], [3, 9])
+        """, TVX.UNBOUNDED, None),
+    # No point at all: infeasible or unbounded.
+    "no_point": ("""
+        m = Model()
+        y = m.addVar(vtype=TVX.INTEGER)
+        b = m.addVar(vtype=TVX.INTEGER)
+        m.addConstr(2 * b == 1)
+        m.setObjective(1 * y, TVX.MAXIMIZE)
+        """, TVX.INF_OR_UBD, None),
+    # The set keeps y at 0 although the relaxation is unbounded.
+    "sos1_bounds_it": ("""
+        m = Model()
+        y = m.addVar()
+        x = m.addVar()
+        m.addSOS(TVX.SOS_TYPE1, [y, x], [1, 2])
+        m.addConstr(x >= 1)
+        m.setObjective(-1 * y)
+        """, TVX.OPTIMAL, 0.0),
+    # The active indicator bounds x; its slack is unbounded in the relaxation.
+    "indicator_bounds_it": ("""
+        m = Model()
+        x = m.addVar()
+        b = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(b >= 1)
+        m.addConstr((b == 1) >> (x <= 5))
+        m.setObjective(1 * x, TVX.MAXIMIZE)
+        """, TVX.OPTIMAL, 5.0),
+    "indicator_inactive": ("""
+        m = Model()
+        x = m.addVar()
+        b = m.addVar(vtype=TVX.BINARY)
+        m.addConstr((b == 1) >> (x <= 5))
+        m.setObjective(x - b, TVX.MAXIMIZE)
+        """, TVX.UNBOUNDED, None),
+    # HiGHS failed on this one (its point sat on the bound it puts in place of
+    # the infinite one); it goes to CBC.
+    "semi_continuous_up": ("""
+        m = Model()
+        x = m.addVar(lb=2, ub=TVX.INFINITY, vtype=TVX.SEMICONT)
+        y = m.addVar(lb=-TVX.INFINITY)
+        m.addConstr(y <= -x + 1)
+        m.setObjective(-1 * y - 3 * x)
+        """, TVX.UNBOUNDED, None),
+}
+
+
+@pytest.mark.parametrize("callback", ["none", "noop", "offer"])
+@pytest.mark.parametrize("case", sorted(UNBOUNDED_RELAXATION))
+def test_unbounded_relaxation(worker, case, callback):
+    build, status, objective = UNBOUNDED_RELAXATION[case]
+    got = solve(worker, build, callback, max_time=5)
+    highs = callback == "none" and not any(w in build for w in ("SOS", ">>", "SEMICONT"))
+    if highs and status != TVX.OPTIMAL:
+        # HiGHS: INF_OR_UBD without a point to show, or what it proved
+        # (no_point is infeasible indeed).
+        assert got[0] in (status, TVX.INF_OR_UBD, TVX.INFEASIBLE if case == "no_point" else 0)
+        return
+    assert got[0] == status, got
+    if objective is not None:
+        assert got[1] == pytest.approx(objective, abs=1e-6)
+
+
+# Models on which an assertion of CLP ended the process (strong branching's
+# hot starts): (source, objective).
+ASSERTED = {
+    "hot_start": ("""
+        m = Model()
+        x = [m.addVar(lb=-3, ub=2, obj=3, vtype=TVX.SEMICONT),
+             m.addVar(ub=1, obj=-1, vtype=TVX.BINARY)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1 * x[1] <= 0)
+        m.addConstr(-1 * x[1] + 1 * x[0] <= -2)
+        m.addSOS(TVX.SOS_TYPE1, [x[1], x[0]], [1, 5])
+        """, -6.0),
+}
+
+
+@pytest.mark.parametrize("callback", ["none", "noop", "offer"])
+@pytest.mark.parametrize("case", sorted(ASSERTED))
+def test_no_assertion_ends_the_process(worker, case, callback):
+    build, objective = ASSERTED[case]
+    got = solve(worker, build, callback)
+    assert got == (TVX.OPTIMAL, pytest.approx(objective, abs=1e-6))
