@@ -2,7 +2,7 @@
 time limit or came back with a wrong status: each is solved in a forked
 child (fuzz/runner.py) that may die or hang without taking the tests along.
 Models whose relaxation is unbounded are settled before the search: a
-feasible point makes them UNBOUNDED, none INF_OR_UBD, and sets or
+feasible point makes them UNBOUNDED, none INFEASIBLE, and sets or
 indicators that bound them give their optimum."""
 import os
 import textwrap
@@ -178,14 +178,14 @@ UNBOUNDED_RELAXATION = {
         m.addSOS(TVX.SOS_TYPE1, [y, z], [1, 2])
         m.addConstr(1000 * x - y >= -2)
         """, TVX.UNBOUNDED, None),
-    # No point at all: infeasible or unbounded.
+    # No point at all, proven by the split: infeasible.
     "no_point": ("""
         m = Model()
         y = m.addVar(vtype=TVX.INTEGER)
         b = m.addVar(vtype=TVX.INTEGER)
         m.addConstr(2 * b == 1)
         m.setObjective(1 * y, TVX.MAXIMIZE)
-        """, TVX.INF_OR_UBD, None),
+        """, TVX.INFEASIBLE, None),
     # The set keeps y at 0 although the relaxation is unbounded.
     "sos1_bounds_it": ("""
         m = Model()

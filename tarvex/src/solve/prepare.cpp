@@ -151,15 +151,34 @@ PreparedModel::PreparedModel(const Store &model, double tolerance) : model_(mode
   }
 }
 
+double shrink_scale(double smallest, double largest, double target) {
+  if (!(smallest > 1) || largest <= target) return 1;
+  // smallest * 2^k >= 1 for every k >= -floor(log2(smallest)).
+  const double k = std::max(std::round(std::log2(target / largest)), -std::floor(std::log2(smallest)));
+  return k < 0 ? std::exp2(k) : 1;
+}
+
 double row_scale(const Store &model, int i) {
   constexpr double kRange = 1024;
   const double *value = model.rows().terms.value(i);
-  double largest = 0;
+  double largest = 0, smallest = kInf;
   for (int e = 0; e < model.rows().terms.length(i); ++e) {
-    largest = std::max(largest, std::fabs(value[e]));
+    const double a = std::fabs(value[e]);
+    if (a == 0) continue;
+    largest = std::max(largest, a);
+    smallest = std::min(smallest, a);
   }
-  if (largest <= kRange && (largest == 0 || largest >= 1 / kRange)) return 1;
-  return std::exp2(-std::round(std::log2(largest)));
+  if (largest == 0) return 1;
+  if (largest > kRange) return shrink_scale(smallest, largest, 1);
+  if (largest >= 1 / kRange) return 1;
+  // Scaled up: nothing gets smaller, but a side may grow out of reach.
+  double side = 0;
+  for (double s : {model.rows().lhs[to_size(i)], model.rows().rhs[to_size(i)]}) {
+    if (std::isfinite(finite_or_inf(s))) side = std::max(side, std::fabs(s));
+  }
+  double k = std::round(-std::log2(largest));
+  if (side > 0) k = std::min(k, std::floor(std::log2(kSideReach / side)));
+  return k > 0 ? std::exp2(k) : 1;
 }
 
 std::string beyond_limits(const Problem &p, const DataLimits &limits, const std::string &engine) {

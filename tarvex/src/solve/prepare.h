@@ -35,12 +35,26 @@ class PreparedModel {
 };
 
 // The factor, a power of two (so exact), by which CBC and HiGHS are handed
-// row i of model: one that brings its largest coefficient to 1 where that
-// lies further than 1024 from 1 either way, else 1. They judge points
-// against rows with absolute tolerances, too tight for rows of large
-// coefficients (optima were lost with rows scaled by 1e7) and too loose for
-// rows of tiny ones (rows of 1e-8 lost their meaning). Duals scale back by
-// the same factor.
+// row i of model, its sides and (HiGHS) its dual. They judge points against
+// rows with absolute tolerances: too tight for rows of large coefficients
+// (optima were lost with rows scaled by 1e7), too loose for rows of tiny
+// ones (rows of 1e-8 lost their meaning). A row whose largest coefficient
+// lies below 1/1024 is scaled up to bring it to 1; one whose coefficients
+// all lie above 1 is scaled down toward that, no further than its smallest
+// coefficient reaching 1. So no coefficient is made smaller than both its
+// own value and 1: a big-M row keeps its small terms, which engines drop
+// or cannot tell from zero once scaled under their tolerances. Finite sides
+// stay within kSideReach.
+double row_scale(const Store &model, int i);
+
+// Whether a scale keeps finite sides within this.
+constexpr double kSideReach = 1e15;
+
+// A power of two 2^k (k <= 0) that brings the magnitudes from smallest to
+// largest (both > 0) down toward largest = target, no further than
+// smallest = 1: 1 when smallest is 1 or less.
+double shrink_scale(double smallest, double largest, double target);
+
 double row_scale(const Store &model, int i);
 
 // The first value of p's data at or beyond limits, named with the engine

@@ -373,8 +373,8 @@ void settled_answer(const Problem &p, const Settled &settled, const SolveClock &
       clock.finish(0, out);
       break;
     case Settled::kNoPoint:
-      p.log().line("Infeasible or unbounded: the relaxation is unbounded, and no point is known.");
-      out.results.status = TVX_STATUS_INF_OR_UBD;
+      p.log().line("Infeasible: no part of the unbounded relaxation holds a point.");
+      out.results.status = TVX_STATUS_INFEASIBLE;
       clock.finish(0, out);
       break;
     case Settled::kStopped:

@@ -21,12 +21,17 @@ constexpr double kMaxBigM = 1e5;
 // The largest cost the search states; larger ones are scaled down to it.
 constexpr double kLargestCost = 1e6;
 
-// A power of two, so that scaled costs are exact.
+// A power of two, so that scaled costs are exact; no cost is made smaller
+// than both its own value and 1 (shrink_scale), where CLP could no longer
+// tell it from zero.
 double objective_scale(const Store &model) {
-  double largest = 0;
-  for (double c : model.vars().obj) largest = std::max(largest, std::fabs(c));
-  if (largest <= kLargestCost) return 1;
-  return std::exp2(std::floor(std::log2(kLargestCost / largest)));
+  double largest = 0, smallest = kInf;
+  for (double c : model.vars().obj) {
+    if (c == 0) continue;
+    largest = std::max(largest, std::fabs(c));
+    smallest = std::min(smallest, std::fabs(c));
+  }
+  return largest == 0 ? 1 : shrink_scale(smallest, largest, kLargestCost);
 }
 
 // Rows scaled as solve/prepare.h says.

@@ -14,7 +14,8 @@
 //     without one, the rest of the part is split so that each piece fixes
 //     at 0 a member the ray needs.
 // Every feasible point of the model lies in some part, so the least bound
-// of the bounded parts bounds the objective of every point: the search
+// of the bounded parts bounds the objective of every point, and a model
+// with no bounded part has none: the search
 // then runs on the formulation with that bound as a row, whose node LPs are
 // all bounded. A model without sets is one part.
 //
@@ -40,7 +41,7 @@ struct Settled {
   enum Kind {
     kBounded,    // search on; with unbounded set, after adding the bound row
     kUnbounded,  // a feasible point and a ray
-    kNoPoint,    // unbounded relaxation, no feasible point found
+    kNoPoint,    // unbounded relaxation, and no part of it holds a point: infeasible
     kStopped,    // a stop request or the time limit: code
     kGaveUp,     // CLP gave no answer, or too many parts: why
   };
