@@ -158,7 +158,13 @@ bool SearchHooks::unjudged(const CbcModel *model, const OsiBranchingInformation 
   if (model != cbc_) return false;
   const double *x = info != nullptr ? info->solution_ : model->testSolution();
   if (x == nullptr || !improves(objective(x)) || approved(x)) return false;
-  return others_satisfied(x, info);
+  // A point that breaks the model's rows is CLP's, judged in its scaled
+  // terms, with nothing left to split (the rounding gate): CBC's check
+  // re-solves it with its integer columns fixed, and the point it keeps is
+  // judged then. Judged here, it would be rejected and its node re-solved
+  // to the same point without end.
+  return others_satisfied(x, info) &&
+         point_violation(p_, std::vector<double>(x, x + n_model_)).empty();
 }
 
 void SearchHooks::judge_at_branch(const CbcModel *model, const OsiBranchingInformation *info) {

@@ -19,6 +19,7 @@
 #include "engines/cbc/formulation.h"
 #include "engines/cbc/ordered_sets.h"
 #include "engines/cbc/relaxation.h"
+#include "engines/cbc/rounding_gate.h"
 #include "solve/answer_check.h"
 #include "solve/engine.h"
 
@@ -240,8 +241,10 @@ void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
     objects.emplace_back(new_ordered_set(&cbc, set.member, set.type, static_cast<int>(k)));
     raw.push_back(objects.back().get());
   }
+  objects.emplace_back(new_rounding_gate(&cbc, f.integer));
+  raw.push_back(objects.back().get());
   cbc.findIntegers(false);
-  if (!raw.empty()) cbc.addObjects(int_size(raw), raw.data());
+  cbc.addObjects(int_size(raw), raw.data());
   // Plain branching decisions: the pseudo-cost decision of CBC dereferences
   // objects that only its own integer branches have.
   cbc.setNumberBeforeTrust(0);

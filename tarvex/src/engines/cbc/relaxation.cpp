@@ -13,6 +13,7 @@
 
 #include "engines/cbc/clp_watch.h"
 #include "engines/cbc/ordered_sets.h"
+#include "engines/cbc/rounding_gate.h"
 #include "solve/answer_check.h"
 
 namespace tvx {
@@ -329,8 +330,10 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
         new_ordered_set(&cbc, f_.sets[k].member, f_.sets[k].type, static_cast<int>(k)));
     raw.push_back(objects.back().get());
   }
+  objects.emplace_back(new_rounding_gate(&cbc, f_.integer));
+  raw.push_back(objects.back().get());
   cbc.findIntegers(false);
-  if (!raw.empty()) cbc.addObjects(int_size(raw), raw.data());
+  cbc.addObjects(int_size(raw), raw.data());
   cbc.setNumberBeforeTrust(0);
   cbc.setNumberStrong(0);
   cbc.setUseElapsedTime(true);

@@ -1,0 +1,31 @@
+// CBC takes a node's point as a candidate once every integer column lies
+// within the integrality tolerance, then rounds those columns, fixes them
+// and re-solves the others before it keeps the point. Beside a large
+// coefficient (a big-M row, a cut far from 1) rounding a column by less
+// than the tolerance moves a row by far more than the primal tolerance, and
+// CLP, which judges rows in its scaled terms, may break such a row at its
+// own point already: the point kept is then another one, worse or refused,
+// and the node it came from is lost with it (x - 1e8 y <= 0 took x = 5 at
+// y = 0). The gate calls such a point unsatisfied and branches on an
+// integer column of the row broken the most, relative to its size: the one
+// whose rounding moves it most, at the integers either side of its value,
+// else the one of the largest coefficient, next to its integer value within
+// finite bounds. Each branch shrinks a column's range, so it ends.
+#ifndef TARVEX_ENGINES_CBC_ROUNDING_GATE_H
+#define TARVEX_ENGINES_CBC_ROUNDING_GATE_H
+
+#include <vector>
+
+class CbcModel;
+class CbcObject;
+
+namespace tvx {
+
+// A new gate over the columns j with integer[j]; the caller owns it. Its
+// branches act through CBC's integer object of the column, which the model
+// must hold by the time it branches.
+CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer);
+
+}  // namespace tvx
+
+#endif
