@@ -1,0 +1,239 @@
+"""Models whose numbers span many orders of magnitude: big-M rows, penalty
+costs, rows with one coefficient far from the others. What an engine is
+handed must be the user's model with nothing lost: each model is solved by
+the default path, by CBC without a callback (forced by a set of one member,
+which always holds), with a callback that does nothing, and with an
+indicator that always holds, to its known optimum. Each runs in a forked
+child (fuzz/runner.py), as some of them once ran past every time limit."""
+import math
+import os
+import textwrap
+
+import numpy as np
+import pytest
+
+from didazoda import TVX
+from fuzz.runner import Worker
+
+PATHS = {
+    "default": "m.optimize()",
+    "cbc": "m.addSOS(TVX.SOS_TYPE1, [m.getVars()[0]], [1]); m.optimize()",
+    "callback": "m.optimize(lambda model, where: None)",
+    "indicator": ("on = m.addVar(vtype=TVX.BINARY); "
+                  "m.addGenConstrIndicator(on, True, on <= 1); m.optimize()"),
+}
+
+
+@pytest.fixture(scope="module")
+def worker(tmp_path_factory):
+    w = Worker(tmp_path_factory.mktemp("magnitudes"))
+    yield w
+    w.close()
+
+
+def solve(worker, build, path, extra=""):
+    """[status, objective or None, values read by extra], or [errno,
+    message] of a TarvexError; a str when the child died or hung."""
+    out = os.path.join(worker.directory, "result.json")
+    source = "import json\nfrom didazoda import TVX, Model, TarvexError\n" + \
+        textwrap.dedent(build) + textwrap.dedent("""
+        m.setParam("MaxTime", 10)
+        m.setParam("MIP/GapRel", 0)
+        m.setParam("MIP/GapAbs", 0)
+        try:
+            %s
+            result = [int(m.Status), m.ObjVal if m.Status == TVX.OPTIMAL else None]
+            %s
+        except TarvexError as e:
+            result = [e.errno, str(e)]
+        with open(%r, "w") as f:
+            json.dump(result, f)
+        """ % (PATHS[path], extra, out))
+    return worker.answer(source, out)
+
+
+def big_m(m_value):
+    # x in [0, 5], y binary, x <= M y, min -x + 3y: -2 at y = 1. At y = 5/M
+    # the relaxation's point is integral within the tolerance, its rounding
+    # breaks the row.
+    return """
+        m = Model()
+        x = m.addVar(ub=5)
+        y = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(x - %r * y <= 0)
+        m.setObjective(-x + 3 * y)
+        """ % m_value
+
+
+def penalty(cost):
+    # b pays a penalty the optimum avoids: -10 at x = 0, y = 10, b = 0.
+    return """
+        m = Model()
+        x = m.addVar(ub=10, vtype=TVX.INTEGER)
+        y = m.addVar(ub=10)
+        b = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(x + y <= 12)
+        m.setObjective(x - y + %r * b)
+        """ % cost
+
+
+# source, known optimum (None: no status but OPTIMAL expected).
+MODELS = {
+    # Scaled so that its largest coefficient was 1, the row held y at
+    # 1e-9, which HiGHS dropped: 5 instead of 6.
+    "big_m_beside_a_small_term": ("""
+        m = Model()
+        z = m.addVar(vtype=TVX.BINARY)
+        x = m.addVar(ub=100)
+        y = m.addVar(ub=1000)
+        m.addConstr(x - 0.001 * y - 1e6 * z <= 5)
+        m.addConstr(z <= 0)
+        m.setObjective(1 * x, TVX.MAXIMIZE)
+        """, 6),
+    # Numerical trouble in HiGHS's simplex once x was scaled to 1e-9.
+    "wide_row": ("""
+        m = Model()
+        x = m.addVar(ub=10)
+        y = m.addVar(ub=10)
+        m.addConstr(x + 1e9 * y <= 100)
+        m.setObjective(-x - 2 * y)
+        """, -10.00000018),
+    "big_m_1e7": (big_m(1e7), -2),
+    "big_m_1e8": (big_m(1e8), -2),
+    "big_m_5e8": (big_m(5e8), -2),
+    "big_m_1e10": (big_m(1e10), -2),
+    # UNBOUNDED on every path.
+    "free_variable_in_a_wide_equality": ("""
+        m = Model()
+        x0 = m.addVar(lb=-5, ub=100)
+        x6 = m.addVar(lb=-TVX.INFINITY)
+        m.addConstr(-6e8 * x0 - 0.004 * x6 == -7838033569.1205225)
+        m.setObjective(-6 * x6)
+        """, -1.625705035368078e13),
+    # INFEASIBLE on CBC, numerical trouble on HiGHS.
+    "tiny_term_beside_a_large_one": ("""
+        m = Model()
+        z = m.addVar(ub=1)
+        y = m.addVar(ub=1e4)
+        w = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(1e6 * z + 1e-3 * y <= 5)
+        m.setObjective(-y - w)
+        """, -5001),
+    # -20.5 at x0 = -2.8e-8.
+    "wide_row_bounding_a_column": ("""
+        m = Model()
+        x0 = m.addVar(ub=10)
+        x1 = m.addVar(ub=10)
+        m.addConstr(1e9 * x0 + 2.88 * x1 <= 1.02)
+        m.addConstr(1.86 * x0 + 2.86 * x1 <= 48.36)
+        m.setObjective(-1.02 * x0 - 2.05 * x1)
+        """, -1.02 * 0 - 2.05 * 1.02 / 2.88),
+    # INFEASIBLE, although 0 is feasible.
+    "feasible_at_zero": ("""
+        m = Model()
+        x = m.addVar(ub=10)
+        y = m.addVar(ub=10)
+        z = m.addVar(ub=10)
+        m.addConstr(1.8 * x - 0.73 * y - 0.13 * z <= 5.35)
+        m.addConstr(35345999.513115555 * x + 2.69 * y + 1.07 * z <= 25.12)
+        m.setObjective(1.4 * x - 2.2 * y - 0.12 * z)
+        """, -2.2 * 25.12 / 2.69),
+    # A penalty scaled to 1e6 pushed the others under CLP's tolerance: 0.
+    "penalty_1e11": (penalty(1e11), -10),
+    "penalty_1e13": (penalty(1e13), -10),
+    "penalty_1e19": (penalty(1e19), -10),
+}
+
+
+@pytest.mark.parametrize("path", sorted(PATHS))
+@pytest.mark.parametrize("case", sorted(MODELS))
+def test_known_optima(worker, case, path):
+    build, objective = MODELS[case]
+    got = solve(worker, build, path)
+    assert not isinstance(got, str) and got[0] == TVX.OPTIMAL, got
+    assert got[1] == pytest.approx(objective, rel=1e-9, abs=1e-9)
+
+
+def facility(penalty_cost, unit):
+    """Three warehouses, four customers; demand left unmet pays a penalty.
+    unit: the amounts in another unit (tonnes for kilograms), which must
+    give the same plan and cost."""
+    return """
+        m = Model()
+        fixed = [40.0, 55.0, 32.5]
+        capacity = [70.0, 90.0, 45.0]
+        demand = [20.0, 35.5, 28.0, 41.25]
+        ship = [[4.0, 6.5, 9.0, 3.25], [5.5, 2.0, 4.0, 7.0], [8.0, 3.5, 2.5, 5.75]]
+        unit = %r
+        opened = [m.addVar(vtype=TVX.BINARY) for _ in fixed]
+        sent = [[m.addVar() for _ in demand] for _ in fixed]
+        unmet = [m.addVar() for _ in demand]
+        for i, cap in enumerate(capacity):
+            m.addConstr(sum(unit * sent[i][k] for k in range(4)) <= cap * opened[i])
+            for k in range(4):
+                m.addConstr(unit * sent[i][k] <= demand[k] * opened[i])
+        for k, d in enumerate(demand):
+            m.addConstr(sum(unit * sent[i][k] for i in range(3)) + unit * unmet[k] == d)
+        m.setObjective(sum(f * o for f, o in zip(fixed, opened))
+                       + sum(ship[i][k] * unit * sent[i][k] for i in range(3) for k in range(4))
+                       + sum(%r * unit * u for u in unmet))
+        """ % (unit, penalty_cost)
+
+
+def facility_optimum():
+    """The facility model's optimum (every demand met), by enumerating the
+    warehouses opened, each a transportation LP."""
+    from itertools import product
+
+    from scipy.optimize import linprog
+
+    fixed = [40.0, 55.0, 32.5]
+    capacity = [70.0, 90.0, 45.0]
+    demand = [20.0, 35.5, 28.0, 41.25]
+    ship = np.array([[4.0, 6.5, 9.0, 3.25], [5.5, 2.0, 4.0, 7.0], [8.0, 3.5, 2.5, 5.75]])
+    best = math.inf
+    for opened in product([0, 1], repeat=3):
+        a_ub = np.zeros((3, 12))
+        for i in range(3):
+            a_ub[i, 4 * i:4 * i + 4] = 1
+        a_eq = np.zeros((4, 12))
+        for k in range(4):
+            a_eq[k, k::4] = 1
+        bounds = [(0, demand[k] * opened[i]) for i in range(3) for k in range(4)]
+        res = linprog(ship.ravel(), A_ub=a_ub, b_ub=[c * o for c, o in zip(capacity, opened)],
+                      A_eq=a_eq, b_eq=demand, bounds=bounds, method="highs")
+        if res.status == 0:
+            best = min(best, res.fun + sum(f * o for f, o in zip(fixed, opened)))
+    return best
+
+
+@pytest.mark.parametrize("path", sorted(PATHS))
+@pytest.mark.parametrize("unit", [1, 1e-3, 1e4])
+def test_penalty_of_unmet_demand(worker, path, unit):
+    optimum = facility_optimum()
+    for cost in (1e6, 1e13):
+        got = solve(worker, facility(cost, unit), path)
+        assert not isinstance(got, str) and got[0] == TVX.OPTIMAL, (cost, got)
+        assert got[1] == pytest.approx(optimum, rel=1e-9), (cost, got)
+
+
+def test_reduced_costs_keep_every_row(worker):
+    # Scaled to bring 1087360758 to 1, the row's other terms fell under
+    # HiGHS's smallest kept value: RC of x[1] was 2.33.
+    build = """
+        import numpy as np
+        m = Model()
+        a = np.array([[0.1, 2.51, 2.27, -2.82], [-1.13, -0.97, 1087360758.1996386, 2.24]])
+        c = np.array([0.06, 2.33, 1.19, -1.65])
+        x = m.addMVar(4, ub=10)
+        m.addConstr(a @ x <= np.array([15.94, 22.18]))
+        m.setObjective((c * x).sum().item())
+        """
+    extra = "result += [m.getAttr('RC', m.getVars()), m.getAttr('DualSoln', m.getConstrs())]"
+    got = solve(worker, build, "default", extra)
+    assert not isinstance(got, str) and got[0] == TVX.OPTIMAL, got
+    a = np.array([[0.1, 2.51, 2.27, -2.82], [-1.13, -0.97, 1087360758.1996386, 2.24]])
+    c = np.array([0.06, 2.33, 1.19, -1.65])
+    rc, pi = np.array(got[2]), np.array(got[3])
+    np.testing.assert_allclose(rc, c - a.T @ pi, rtol=1e-9, atol=1e-9)
+    assert rc[1] == pytest.approx(2.2785, abs=1e-3)
