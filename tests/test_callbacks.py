@@ -193,7 +193,8 @@ def with_removed():
     x = m.addVar(vtype=TVX.BINARY, name="x")
     z = m.addVar(vtype=TVX.BINARY, name="z")
     y = m.addVar(vtype=TVX.BINARY, name="y")
-    m.addConstr(x + y <= 1.5)
+    # A fractional root (x = 1, y = 2/3), so that the root has a cut round.
+    m.addConstr(2 * x + 3 * y <= 4)
     m.setObjective(3 * x + 2 * y, TVX.MAXIMIZE)
     m.remove(z)
     other = Model()

@@ -243,15 +243,58 @@ UNBOUNDED_RELAXATION = {
 def test_unbounded_relaxation(worker, case, callback):
     build, status, objective = UNBOUNDED_RELAXATION[case]
     got = solve(worker, build, callback, max_time=5)
-    highs = callback == "none" and not any(w in build for w in ("SOS", ">>", "SEMICONT"))
-    if highs and status != TVX.OPTIMAL:
-        # HiGHS: INF_OR_UBD without a point to show, or what it proved
-        # (no_point is infeasible indeed).
-        assert got[0] in (status, TVX.INF_OR_UBD, TVX.INFEASIBLE if case == "no_point" else 0)
-        return
     assert got[0] == status, got
     if objective is not None:
         assert got[1] == pytest.approx(objective, abs=1e-6)
+
+
+# Rows over integer columns whose coefficients share a factor, with free
+# integers and unbounded relaxations: (source, status, objective). Each is
+# settled at once, by the default path and with a callback: a bare CBC
+# search on free integers never closes.
+DIVISIBILITY = {
+    # -6 x0 + 4 x1 + 2 x2 + 6 x3 is even.
+    "parity": ("""
+        m = Model()
+        x = [m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER) for _ in range(4)]
+        m.addConstr(-6 * x[0] + 4 * x[1] + 2 * x[2] + 6 * x[3] == 3)
+        m.setObjective(x[0] + 2 * x[1])
+        """, TVX.INFEASIBLE, None),
+    "parity_between_two_rows": ("""
+        m = Model()
+        x = [m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER) for _ in range(3)]
+        m.addConstr(6 * x[0] + 9 * x[1] - 12 * x[2] >= 3.5)
+        m.addConstr(6 * x[0] + 9 * x[1] - 12 * x[2] <= 5.75)
+        m.setObjective(x[0] - x[2], TVX.MAXIMIZE)
+        """, TVX.INFEASIBLE, None),
+    "bounded_equality_without_a_point": ("""
+        m = Model()
+        x = [m.addVar(ub=10, vtype=TVX.INTEGER) for _ in range(3)]
+        m.addConstr(4 * x[0] + 6 * x[1] + 10 * x[2] == 7)
+        m.setObjective(x[0] + x[1] + x[2])
+        """, TVX.INFEASIBLE, None),
+    "unbounded_over_free_integers": ("""
+        m = Model()
+        x = [m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER) for _ in range(3)]
+        m.addConstr(3 * x[0] + 6 * x[1] - 9 * x[2] == 9)
+        m.addConstr(x[0] + x[1] >= -4.5)
+        m.setObjective(x[0] - x[1])
+        """, TVX.UNBOUNDED, None),
+    "equality": ("""
+        m = Model()
+        x = [m.addVar(ub=20, vtype=TVX.INTEGER) for _ in range(3)]
+        m.addConstr(3 * x[0] + 5 * x[1] + 7 * x[2] == 52)
+        m.setObjective(2 * x[0] + 3 * x[1] + 5 * x[2], TVX.MAXIMIZE)
+        """, TVX.OPTIMAL, 37.0),
+}
+
+
+@pytest.mark.parametrize("callback", ["none", "noop"])
+@pytest.mark.parametrize("case", sorted(DIVISIBILITY))
+def test_rows_of_integers_settled(worker, case, callback):
+    build, status, objective = DIVISIBILITY[case]
+    got = solve(worker, build, callback, max_time=60)
+    assert got == (status, objective if objective is None else pytest.approx(objective)), got
 
 
 # Models on which an assertion of CLP ended the process (strong branching's

@@ -20,21 +20,12 @@
 #include "engines/cbc/ordered_sets.h"
 #include "engines/cbc/relaxation.h"
 #include "engines/cbc/rounding_gate.h"
+#include "engines/cbc/search_aids.h"
 #include "solve/answer_check.h"
 #include "solve/engine.h"
 
 #include <CbcEventHandler.hpp>
-#include <CbcHeuristic.hpp>
-#include <CbcHeuristicDiveCoefficient.hpp>
-#include <CbcHeuristicFPump.hpp>
-#include <CbcHeuristicLocal.hpp>
-#include <CbcHeuristicRINS.hpp>
 #include <CbcModel.hpp>
-#include <CglClique.hpp>
-#include <CglFlowCover.hpp>
-#include <CglGomory.hpp>
-#include <CglKnapsackCover.hpp>
-#include <CglMixedIntegerRounding2.hpp>
 #include <CoinError.hpp>
 #include <CoinMessageHandler.hpp>
 #include <OsiClpSolverInterface.hpp>
@@ -139,49 +130,6 @@ std::vector<double> complete_start(const Problem &p, const Formulation &f,
     p.log().line("The MIP start cannot be completed to a feasible point; solving without it.");
   }
   return start;
-}
-
-// Whether CBC's rounding heuristic may run on f, on its own or inside the
-// feasibility pump: it moves an integer column toward a bound, and one with
-// an infinite bound it moves without end.
-bool rounding_ends(const Formulation &f) {
-  for (std::size_t j = 0; j < f.col_lb.size(); ++j) {
-    if (f.integer[j] && (std::isinf(f.col_lb[j]) || std::isinf(f.col_ub[j]))) return false;
-  }
-  return true;
-}
-
-// Cut generators and heuristics. Probing is left out: with the sets in the
-// model its bound fixings were seen to cut off true optima. Heuristics know
-// only integer variables; the watcher refuses their points that break a set.
-void add_search_aids(CbcModel &cbc, const Formulation &f) {
-  CglGomory gomory;
-  gomory.setLimit(300);
-  CglKnapsackCover knapsack;
-  CglClique clique;
-  clique.setStarCliqueReport(false);
-  clique.setRowCliqueReport(false);
-  CglMixedIntegerRounding2 rounding;
-  CglFlowCover flow;
-  // The model keeps its own copies of generators and heuristics.
-  cbc.addCutGenerator(&gomory, -1, "Gomory");
-  cbc.addCutGenerator(&knapsack, -1, "Knapsack");
-  cbc.addCutGenerator(&clique, -1, "Clique");
-  cbc.addCutGenerator(&rounding, -1, "MixedIntegerRounding2");
-  cbc.addCutGenerator(&flow, -1, "FlowCover");
-
-  CbcRounding round(cbc);
-  CbcHeuristicFPump pump(cbc);
-  CbcHeuristicLocal local(cbc);
-  CbcHeuristicRINS rins(cbc);
-  CbcHeuristicDiveCoefficient dive(cbc);
-  if (rounding_ends(f)) {
-    cbc.addHeuristic(&round);
-    cbc.addHeuristic(&pump);
-  }
-  cbc.addHeuristic(&local);
-  cbc.addHeuristic(&rins);
-  cbc.addHeuristic(&dive);
 }
 
 // seconds: the time left of MaxTime, infinite without a limit.
@@ -503,7 +451,7 @@ void CbcEngine::solve(const Problem &p, SolveOutcome &out) const {
   }
   Formulation f = formulate(p.model);
   if (f.infeasible) {
-    p.log().line("Infeasible: the SOS sets cannot hold within the bounds.");
+    p.log().line("Infeasible: " + f.why + ".");
     out.results.status = TVX_STATUS_INFEASIBLE;
     out.results.stats = SolveStats();
     return;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,16 +36,59 @@ double objective_scale(const Store &model) {
   return largest == 0 ? 1 : shrink_scale(smallest, largest, kLargestCost);
 }
 
-// Rows scaled as solve/prepare.h says.
+// The greatest common divisor of the row's coefficients when every column
+// of the row is integer and every coefficient an integer (within 2^53, so
+// exact); 0 otherwise.
+double coefficient_gcd(const int *ind, const double *val, int length, const Formulation &f) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  std::int64_t g = 0;
+  for (int e = 0; e < length; ++e) {
+    const double a = std::fabs(val[e]);
+    if (a == 0) continue;
+    if (!f.integer[to_size(ind[e])] || a != std::floor(a) || a >= kExact) return 0;
+    g = std::gcd(g, static_cast<std::int64_t>(a));
+  }
+  return static_cast<double>(g);
+}
+
+// Over integer columns with integer coefficients, a.x is a multiple of
+// their gcd g: a side that is none is moved inward to the next multiple (a
+// side within a relative 1e-9 of one counts as it), so that the search
+// never meets points between; an equality whose side is no multiple, or a
+// range left without one, has no integer point (false). Every point of
+// the model keeps the rows, so this holds with sets, indicators and cuts.
+bool divisible_sides(const int *ind, const double *val, int length, const Formulation &f,
+                     double &lb, double &ub) {
+  const double g = coefficient_gcd(ind, val, length, f);
+  if (g == 0) return true;
+  const auto multiple = [g](double side, bool up) {
+    const double q = side / g, near = std::nearbyint(q);
+    if (std::fabs(q - near) <= 1e-9 * std::max(1.0, std::fabs(q))) return near * g;
+    return (up ? std::ceil(q) : std::floor(q)) * g;
+  };
+  if (std::isfinite(lb)) lb = multiple(lb, true);
+  if (std::isfinite(ub)) ub = multiple(ub, false);
+  return lb <= ub;
+}
+
+// Rows scaled as solve/prepare.h says, their sides moved to multiples of
+// the gcd (divisible_sides) first.
 void state_row(const Store &model, int i, Formulation &f) {
   const Rows &rows = model.rows();
   const int length = rows.terms.length(i);
   std::vector<double> value(rows.terms.value(i), rows.terms.value(i) + length);
+  double lb = finite_or_inf(rows.lhs[to_size(i)]), ub = finite_or_inf(rows.rhs[to_size(i)]);
+  if (!divisible_sides(rows.terms.index(i), value.data(), length, f, lb, ub)) {
+    f.infeasible = true;
+    f.why = "the integer columns of row " + std::to_string(i) +
+            " cannot meet its sides: their coefficients' greatest common divisor divides "
+            "no value between them";
+  }
   const double scale = row_scale(model, i);
   for (double &a : value) a *= scale;
   f.rows.appendRow(length, rows.terms.index(i), value.data());
-  f.row_lb.push_back(scale * finite_or_inf(rows.lhs[to_size(i)]));
-  f.row_ub.push_back(scale * finite_or_inf(rows.rhs[to_size(i)]));
+  f.row_lb.push_back(scale * lb);
+  f.row_ub.push_back(scale * ub);
 }
 
 // The bounds of variable j as the search states them. A semi-continuous or
@@ -173,7 +218,10 @@ void state_indicators(const Store &model, Formulation &f) {
 // Sets the bounds of column j to 0, or marks the problem infeasible when 0
 // is outside them.
 void fix_at_zero(Formulation &f, int j) {
-  if (f.col_lb[to_size(j)] > 0 || f.col_ub[to_size(j)] < 0) f.infeasible = true;
+  if (f.col_lb[to_size(j)] > 0 || f.col_ub[to_size(j)] < 0) {
+    f.infeasible = true;
+    f.why = "the SOS sets cannot hold within the bounds";
+  }
   f.col_lb[to_size(j)] = f.col_ub[to_size(j)] = 0;
 }
 
@@ -204,6 +252,7 @@ void settle_sets(Formulation &f) {
     const std::size_t width = set.type == 2 ? 2 : 1;
     if (forced.size() > width || (forced.size() == 2 && forced[1] != forced[0] + 1)) {
       f.infeasible = true;
+      f.why = "the SOS sets cannot hold within the bounds";
       continue;
     }
     if (!forced.empty()) {

@@ -9,10 +9,13 @@
 //   - per indicator active at 0, a complement column c = 1 - binary;
 //   - per semi-continuous or semi-integer variable whose range excludes 0,
 //     a switch binary (see formulation.cpp).
-// Nothing is presolved away.
+// A row over integer columns with integer coefficients has its sides moved
+// inward to multiples of their greatest common divisor. Nothing is
+// presolved away.
 #ifndef TARVEX_ENGINES_CBC_FORMULATION_H
 #define TARVEX_ENGINES_CBC_FORMULATION_H
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,8 +37,10 @@ struct Formulation {
   std::vector<char> integer;
   CoinPackedMatrix rows{false, 0, 0};  // row-ordered
   std::vector<double> row_lb, row_ub;
-  // No point can satisfy the sets (found while stating them).
+  // No point can satisfy the sets or a row's divisibility (found while
+  // stating them), and why.
   bool infeasible = false;
+  std::string why;
   // SOS sets: type (1 or 2), members and their weights; once settled, the
   // members stand in the order of their weights and weights are dropped.
   struct Set {

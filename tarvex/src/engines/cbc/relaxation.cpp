@@ -14,6 +14,7 @@
 #include "engines/cbc/clp_watch.h"
 #include "engines/cbc/ordered_sets.h"
 #include "engines/cbc/rounding_gate.h"
+#include "engines/cbc/search_aids.h"
 #include "solve/answer_check.h"
 
 namespace tvx {
@@ -35,17 +36,24 @@ using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
 using Fixed = std::vector<int>;
 
-// Stops a feasibility search on a stop request.
+// Stops a feasibility search on a stop request, and refuses the points of
+// its heuristics that break the model's sets or indicators (they know only
+// integer variables).
 class StopWatch final : public CbcEventHandler {
  public:
-  explicit StopWatch(const SolveContext &context) : context_(context) {}
+  explicit StopWatch(const Problem &p) : p_(p) {}
   CbcAction event(CbcEvent which) override {
-    return which == node && context_.stop_requested() ? stop : noAction;
+    if (which == node && p_.context.stop_requested()) return stop;
+    if (which != beforeSolution1 && which != beforeSolution2) return noAction;
+    const double *x = getModel()->bestSolution();
+    if (x == nullptr) return noAction;
+    const std::vector<double> point(x, x + p_.model.num_vars());
+    return point_violation(p_, point).empty() ? noAction : killSolution;
   }
   CbcEventHandler *clone() const override { return new StopWatch(*this); }
 
  private:
-  const SolveContext &context_;
+  const Problem &p_;
 };
 
 // The members of set outside the window a ray needs, touched being the
@@ -115,6 +123,12 @@ class Settler {
                           std::vector<std::vector<int>> &touched) const;
   // A feasible point of the model within the part (integers and sets).
   Search feasible(const Fixed &fixed);
+  // Whether the formulation is the model's own MIP (no sets, switches or
+  // indicators): HiGHS, whose search settles what a bare CBC search on free
+  // integers never closes, answers the feasibility question then, within
+  // seconds (feasible_by_highs).
+  bool plain_mip() const;
+  Search feasible_by_highs(double seconds);
   Settled stopped(Settled s);
 
   const Problem &p_;
@@ -309,6 +323,9 @@ std::size_t Settler::ray_members(const std::vector<double> &d,
 }
 
 Settler::Search Settler::feasible(const Fixed &fixed) {
+  const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+  if (left <= 0) return Search::kStopped;
+  if (plain_mip()) return feasible_by_highs(left);
   std::unique_ptr<OsiClpSolverInterface> lp = relaxation(fixed);
   if (!lp) return Search::kNone;
   const int n = lp->getNumCols();
@@ -316,12 +333,10 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
     lp->setObjCoeff(j, 0.0);
     if (f_.integer[to_size(j)]) lp->setInteger(j);
   }
-  const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
-  if (left <= 0) return Search::kStopped;
   CbcModel cbc(*lp);
   cbc.passInMessageHandler(&quiet_);
   cbc.setLogLevel(0);
-  StopWatch watch(p_.context);
+  StopWatch watch(p_);
   cbc.passInEventHandler(&watch);
   std::vector<std::unique_ptr<CbcObject>> objects;
   std::vector<CbcObject *> raw;
@@ -336,6 +351,7 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
   cbc.addObjects(int_size(raw), raw.data());
   cbc.setNumberBeforeTrust(0);
   cbc.setNumberStrong(0);
+  add_search_aids(cbc, f_);
   cbc.setUseElapsedTime(true);
   if (left < 1e9) cbc.setMaximumSeconds(left);
   cbc.setIntegerTolerance(p_.param(Param::MIP_IntegerTolerance));
@@ -350,6 +366,37 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
     return Search::kStopped;
   }
   return cbc.isProvenInfeasible() || cbc.isProvenOptimal() ? Search::kNone : Search::kFailed;
+}
+
+bool Settler::plain_mip() const {
+  return f_.sets.empty() && f_.switches.empty() && p_.model.num_sos() == 0 &&
+         p_.model.num_genconstrs() == 0 && f_.col_lb.size() == to_size(p_.model.num_vars());
+}
+
+Settler::Search Settler::feasible_by_highs(double seconds) {
+  Store question(p_.model);
+  for (int j = 0; j < question.num_vars(); ++j) question.set_var_obj(j, 0);
+  question.set_objcon(0);
+  ParamValues params = p_.params;
+  params[Param::MaxTime] = std::min(seconds, kInfinity);
+  // The user's limits are the search's: any point answers the question.
+  ParamValues defaults;
+  for (Param id : {Param::MIP_Cutoff, Param::MIP_MaxSols, Param::MIP_MaxNodes,
+                   Param::MIP_MaxStallingNodes, Param::SPX_MaxIterations}) {
+    params[id] = defaults[id];
+  }
+  const Problem problem{question, params, p_.context, Hessian(), true};
+  SolveOutcome out;
+  highs_engine().solve(problem, out);
+  const Results &r = out.results;
+  if (r.x && (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL)) {
+    return point_violation(p_, *r.x).empty() ? Search::kPoint : Search::kFailed;
+  }
+  if (r.status == TVX_STATUS_INFEASIBLE && out.code == TVX_ERROR_OKAY) return Search::kNone;
+  if (p_.context.stop_requested() || out.code == TVX_ERROR_ABORT_TIME_LIMIT) {
+    return Search::kStopped;
+  }
+  return Search::kFailed;
 }
 
 Settled Settler::stopped(Settled s) {

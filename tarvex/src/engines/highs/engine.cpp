@@ -529,6 +529,47 @@ void read_results(void *highs, const Problem &p, const Columns &cols, bool lp,
   }
 }
 
+// HiGHS answers INF_OR_UBD where its relaxation has a ray and it has no
+// point to show (presolve, or a MIP's root): the same model without its
+// objective tells which. A point makes the model unbounded (with a ray of
+// the relaxation; for a MIP with rational data integer points lie along
+// it), none infeasible. Within what is left of MaxTime; no answer keeps
+// INF_OR_UBD. The quadratic case is left as it is.
+void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
+  Results &r = out.results;
+  if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_INF_OR_UBD || !p.hessian.empty()) {
+    return;
+  }
+  const double max_time = p.param(Param::MaxTime);
+  if (max_time < kInfinity) {
+    const double left = max_time - Highs_getRunTime(highs);
+    if (left <= 0) return;
+    Highs_setDoubleOptionValue(highs, "time_limit", left);
+  }
+  const HighsInt n = Highs_getNumCols(highs);
+  const std::vector<double> zero(to_size(n), 0.0);
+  if (n == 0 || Highs_changeColsCostByRange(highs, 0, n - 1, zero.data()) == kHighsStatusError ||
+      Highs_changeObjectiveOffset(highs, 0) == kHighsStatusError ||
+      Highs_setDoubleOptionValue(highs, "objective_bound", kInf) == kHighsStatusError) {
+    return;
+  }
+  Highs_run(highs);
+  switch (Highs_getModelStatus(highs)) {
+    case kHighsModelStatusOptimal:
+      p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
+      r.status = TVX_STATUS_UNBOUNDED;
+      r.dual_ray.reset();
+      break;
+    case kHighsModelStatusInfeasible:
+      p.log().line("Infeasible: the model without its objective has no point.");
+      r.status = TVX_STATUS_INFEASIBLE;
+      r.primal_ray.reset();
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 HighsHandle new_quiet_highs() {
@@ -602,6 +643,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   }
   set_status(highs, ran, p, listener, out);
   read_results(highs, p, cols, lp, scales, out);
+  settle_inf_or_ubd(highs, p, out);
 }
 
 DataLimits HighsEngine::limits() const {

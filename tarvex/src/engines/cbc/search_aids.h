@@ -1,0 +1,20 @@
+// The cut generators and heuristics of a CBC search: the main search's, and
+// the settler's searches for a feasible point (relaxation.h).
+#ifndef TARVEX_ENGINES_CBC_SEARCH_AIDS_H
+#define TARVEX_ENGINES_CBC_SEARCH_AIDS_H
+
+#include "engines/cbc/formulation.h"
+
+class CbcModel;
+
+namespace tvx {
+
+// Adds them to cbc, which keeps its own copies. Probing is left out: with
+// the sets in the model its bound fixings were seen to cut off true
+// optima. Heuristics know only integer variables: the search must refuse
+// their points that break a set.
+void add_search_aids(CbcModel &cbc, const Formulation &f);
+
+}  // namespace tvx
+
+#endif
