@@ -613,7 +613,7 @@ def test_buffer_holds_the_presolved_columns():
 
 
 def test_branch_request_is_the_next_split():
-    m, x, *_ = knapsack(22, seed=9)
+    m, x, *_ = knapsack(40, seed=9)
     m.setParam("MIP/GapRel", 0)
     m.setParam("MIP/GapAbs", 0)
     asked = {}
@@ -624,8 +624,8 @@ def test_branch_request_is_the_next_split():
             return
         depth = model.cbGet(CB.MIP_DEPTH)
         if not asked and depth == 0:
-            lb, ub = model.cbGet(313, list(range(22))), model.cbGet(314, list(range(22)))
-            j = next(k for k in range(22) if lb[k] < ub[k])
+            lb, ub = model.cbGet(313, list(range(40))), model.cbGet(314, list(range(40)))
+            j = next(k for k in range(40) if lb[k] < ub[k])
             asked["j"] = j
             asked["outside"] = model.cbBranch(x[j], 5.5, 1)  # no such split in [0, 1]
             asked["result"] = model.cbBranch(x[j], 0.5, -1)

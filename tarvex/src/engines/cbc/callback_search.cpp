@@ -283,6 +283,10 @@ int SearchHooks::request(const OsiSolverInterface &node, int column, int way, do
   drop_request();
   request_ = Request{column, way < 0 ? -1 : 1, split + 0.5, node_now()};
   integer->setPriority(kRequestPriority);
+  // Strong branching could settle the node on another column first: the
+  // node branches as asked.
+  strong_ = cbc_->numberStrong();
+  cbc_->setNumberStrong(0);
   return TVX_CB_ACCEPTED;
 }
 
@@ -393,6 +397,7 @@ NodeTag SearchHooks::node_now() const { return NodeTag{cbc_->getNodeCount()}; }
 void SearchHooks::drop_request() {
   if (request_.column >= 0) {
     integer_of_[to_size(request_.column)]->setPriority(kDefaultPriority);
+    cbc_->setNumberStrong(strong_);
   }
   request_ = Request();
 }

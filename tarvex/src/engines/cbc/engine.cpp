@@ -132,6 +132,9 @@ std::vector<double> complete_start(const Problem &p, const Formulation &f,
   return start;
 }
 
+// The candidates strong branching tries at a node, as CBC's own default.
+constexpr int kStrongCandidates = 5;
+
 // seconds: the time left of MaxTime, infinite without a limit.
 void set_limits(CbcModel &cbc, const Problem &p, const Formulation &f, double seconds) {
   cbc.setUseElapsedTime(true);
@@ -178,9 +181,10 @@ void load(OsiClpSolverInterface &lp, const Formulation &f) {
   }
 }
 
-// The sets, search aids, limits and start of the search.
+// The sets, search aids, limits and start of the search; base: f as loaded.
 void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
-               const std::vector<double> &start, double seconds) {
+               const OsiClpSolverInterface &base, const std::vector<double> &start,
+               double seconds) {
   // The model keeps clones of the objects.
   std::vector<std::unique_ptr<CbcObject>> objects;
   std::vector<CbcObject *> raw;
@@ -196,8 +200,10 @@ void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
   // Plain branching decisions: the pseudo-cost decision of CBC dereferences
   // objects that only its own integer branches have.
   cbc.setNumberBeforeTrust(0);
-  cbc.setNumberStrong(0);
-  add_search_aids(cbc, f);
+  // Strong branching where the formulation is the model's own MIP: CLP's
+  // hot starts asserted on a switch beside a set.
+  cbc.setNumberStrong(set_free(f) ? kStrongCandidates : 0);
+  add_search_aids(cbc, p, f, base);
   set_limits(cbc, p, f, seconds);
   if (!start.empty()) {
     double value = 0;
@@ -395,7 +401,7 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   std::unique_ptr<CallbackSearch> hooks;
   if (p.context.callback != nullptr) hooks.reset(new CallbackSearch(p, f, lp));
   // With a callback, the start is a candidate like any other.
-  configure(cbc, p, f, hooks ? std::vector<double>() : start, clock.seconds_left());
+  configure(cbc, p, f, lp, hooks ? std::vector<double>() : start, clock.seconds_left());
   try {
     if (hooks) {
       watch.search = hooks.get();

@@ -75,6 +75,12 @@ struct Formulation {
   }
 };
 
+// Whether f is the model's own MIP: no sets, switches or indicator slacks
+// (a MIP that reaches CBC only for its callback).
+inline bool set_free(const Formulation &f) {
+  return f.sets.empty() && f.switches.empty() && f.slacks.empty();
+}
+
 // The formulation of model, minimising (a maximisation's costs negated, and
 // large costs scaled).
 Formulation formulate(const Store &model);

@@ -351,7 +351,7 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
   cbc.addObjects(int_size(raw), raw.data());
   cbc.setNumberBeforeTrust(0);
   cbc.setNumberStrong(0);
-  add_search_aids(cbc, f_);
+  add_search_aids(cbc, p_, f_, lp_);
   cbc.setUseElapsedTime(true);
   if (left < 1e9) cbc.setMaximumSeconds(left);
   cbc.setIntegerTolerance(p_.param(Param::MIP_IntegerTolerance));
@@ -369,8 +369,8 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
 }
 
 bool Settler::plain_mip() const {
-  return f_.sets.empty() && f_.switches.empty() && p_.model.num_sos() == 0 &&
-         p_.model.num_genconstrs() == 0 && f_.col_lb.size() == to_size(p_.model.num_vars());
+  // Sets the formulation settled away are still the model's.
+  return set_free(f_) && p_.model.num_sos() == 0;
 }
 
 Settler::Search Settler::feasible_by_highs(double seconds) {

@@ -1,7 +1,10 @@
 // The search aids of search_aids.h.
 #include "engines/cbc/search_aids.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include <CbcHeuristic.hpp>
 #include <CbcHeuristicDiveCoefficient.hpp>
@@ -14,6 +17,10 @@
 #include <CglGomory.hpp>
 #include <CglKnapsackCover.hpp>
 #include <CglMixedIntegerRounding2.hpp>
+#include <CglTwomir.hpp>
+#include <OsiSolverInterface.hpp>
+
+#include "engines/cbc/completion.h"
 
 namespace tvx {
 namespace {
@@ -28,9 +35,54 @@ bool rounding_ends(const Formulation &f) {
   return true;
 }
 
+// A heuristic that ends whatever the bounds, for the models that go
+// without rounding and the pump: the node's point with its integer columns
+// rounded, completed by an LP over the rest (completion.h). Often while the
+// search has no incumbent, rarely once it has.
+class RoundAndComplete final : public CbcHeuristic {
+ public:
+  RoundAndComplete(CbcModel &model, const Problem &p, const Formulation &f,
+                   const OsiSolverInterface &base)
+      : CbcHeuristic(model), p_(p), f_(f), base_(base) {
+    setHeuristicName("round and complete");
+  }
+  CbcHeuristic *clone() const override { return new RoundAndComplete(*this); }
+  void resetModel(CbcModel *) override {}
+  bool shouldHeurRun(int) override {
+    const int every = model_->bestSolution() == nullptr ? kEveryNodeWithout : kEveryNodeWith;
+    return model_->getNodeCount() % every == 0;
+  }
+  int solution(double &value, double *x) override {
+    const OsiSolverInterface *solver = model_->solver();
+    const std::size_t n = f_.col_lb.size();
+    if (solver == nullptr || to_size(solver->getNumCols()) < n) return 0;
+    const double *at = solver->getColSolution();
+    std::vector<double> given(n, kUndefined);
+    for (std::size_t j = 0; j < n; ++j) {
+      if (f_.integer[j] && std::isfinite(at[j])) given[j] = at[j];
+    }
+    const std::vector<double> point = complete_point(p_, f_, base_, given);
+    if (point.size() < n) return 0;
+    double obj = 0;
+    for (std::size_t j = 0; j < n; ++j) obj += f_.cost[j] * point[j];
+    if (!(obj < value)) return 0;
+    std::copy(point.begin(), point.begin() + static_cast<std::ptrdiff_t>(n), x);
+    value = obj;
+    return 1;
+  }
+
+ private:
+  static constexpr int kEveryNodeWithout = 10;
+  static constexpr int kEveryNodeWith = 200;
+  const Problem &p_;
+  const Formulation &f_;
+  const OsiSolverInterface &base_;
+};
+
 }  // namespace
 
-void add_search_aids(CbcModel &cbc, const Formulation &f) {
+void add_search_aids(CbcModel &cbc, const Problem &p, const Formulation &f,
+                     const OsiSolverInterface &base) {
   CglGomory gomory;
   gomory.setLimit(300);
   CglKnapsackCover knapsack;
@@ -44,15 +96,20 @@ void add_search_aids(CbcModel &cbc, const Formulation &f) {
   cbc.addCutGenerator(&clique, -1, "Clique");
   cbc.addCutGenerator(&rounding, -1, "MixedIntegerRounding2");
   cbc.addCutGenerator(&flow, -1, "FlowCover");
+  CglTwomir twomir;
+  if (set_free(f)) cbc.addCutGenerator(&twomir, -1, "TwoMirCuts");
 
   CbcRounding round(cbc);
   CbcHeuristicFPump pump(cbc);
   CbcHeuristicLocal local(cbc);
   CbcHeuristicRINS rins(cbc);
   CbcHeuristicDiveCoefficient dive(cbc);
+  RoundAndComplete complete(cbc, p, f, base);
   if (rounding_ends(f)) {
     cbc.addHeuristic(&round);
     cbc.addHeuristic(&pump);
+  } else {
+    cbc.addHeuristic(&complete);
   }
   cbc.addHeuristic(&local);
   cbc.addHeuristic(&rins);

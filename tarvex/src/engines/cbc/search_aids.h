@@ -4,16 +4,20 @@
 #define TARVEX_ENGINES_CBC_SEARCH_AIDS_H
 
 #include "engines/cbc/formulation.h"
+#include "solve/engine.h"
 
 class CbcModel;
+class OsiSolverInterface;
 
 namespace tvx {
 
-// Adds them to cbc, which keeps its own copies. Probing is left out: with
-// the sets in the model its bound fixings were seen to cut off true
-// optima. Heuristics know only integer variables: the search must refuse
-// their points that break a set.
-void add_search_aids(CbcModel &cbc, const Formulation &f);
+// Adds them to cbc, which keeps its own copies; base is the formulation f
+// as loaded, alive as long as cbc. Probing is left out: with the sets in
+// the model its bound fixings were seen to cut off true optima. Heuristics
+// know only integer variables: the search must refuse their points that
+// break a set. Two-MIR cuts join where f is the model's own MIP.
+void add_search_aids(CbcModel &cbc, const Problem &p, const Formulation &f,
+                     const OsiSolverInterface &base);
 
 }  // namespace tvx
 
