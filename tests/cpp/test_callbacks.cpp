@@ -595,7 +595,7 @@ TEST(Solutions, PartialIsCompleted) {
 // ---- Branching ------------------------------------------------------------------
 
 TEST(Branch, RequestAtTheRootIsTheFirstSplit) {
-  const Knapsack k = knapsack(20, 17);
+  const Knapsack k = knapsack(40, 17);
   Fixture f;
   build(f, k);
   f.param("MIP/GapRel", 0);
@@ -611,16 +611,16 @@ TEST(Branch, RequestAtTheRootIsTheFirstSplit) {
     const int depth = get_int(cb, where, TVX_CB_MIP_DEPTH);
     if (asked == -100 && depth == 0) {
       // A variable the node leaves free, fractional or not.
-      const std::vector<double> lb = get_array(cb, where, TVX_CB_MIP_LB, 20);
-      const std::vector<double> ub = get_array(cb, where, TVX_CB_MIP_UB, 20);
-      for (int j = 0; j < 20 && chosen < 0; ++j) {
+      const std::vector<double> lb = get_array(cb, where, TVX_CB_MIP_LB, 40);
+      const std::vector<double> ub = get_array(cb, where, TVX_CB_MIP_UB, 40);
+      for (int j = 0; j < 40 && chosen < 0; ++j) {
         if (lb[j] < ub[j]) chosen = j;
       }
       outside = TVXcbbranch(cb, chosen, -1, 3.5);  // no split in [0, 1] there
       asked = TVXcbbranch(cb, chosen, -1, 0.5);
     } else if (asked == TVX_CB_ACCEPTED && depth == 1) {
-      const std::vector<double> lb = get_array(cb, where, TVX_CB_MIP_LB, 20);
-      const std::vector<double> ub = get_array(cb, where, TVX_CB_MIP_UB, 20);
+      const std::vector<double> lb = get_array(cb, where, TVX_CB_MIP_LB, 40);
+      const std::vector<double> ub = get_array(cb, where, TVX_CB_MIP_UB, 40);
       children.push_back({lb[chosen], ub[chosen]});
     }
     return 0;
