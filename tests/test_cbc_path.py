@@ -226,6 +226,31 @@ UNBOUNDED_RELAXATION = {
         m.addConstr((b == 1) >> (x <= 5))
         m.setObjective(x - b, TVX.MAXIMIZE)
         """, TVX.UNBOUNDED, None),
+    # A ray along x[7] whose cost is 1e-17 of the others: the search for a
+    # ray with magnified costs failed, and the search that followed from the
+    # relaxation taken for bounded called the model INFEASIBLE.
+    "tiny_ray_beside_huge_costs": ("""
+        m = Model()
+        c = [-3e11, -1e11, 3e11, 3e11, -1e11, -1e11, -3e11, -4.780853884798505e-06]
+        x = [m.addVar(lb=0, obj=c[0], vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, ub=3, obj=c[1]),
+             m.addVar(obj=c[2], vtype=TVX.BINARY),
+             m.addVar(ub=1, obj=c[3], vtype=TVX.INTEGER),
+             m.addVar(obj=c[4], vtype=TVX.SEMICONT),
+             m.addVar(lb=-TVX.INFINITY, ub=3, obj=c[5]),
+             m.addVar(lb=-2, ub=1, obj=c[6]),
+             m.addVar(obj=c[7])]
+        m.addConstr(-30000.0 * x[1] - 20000.0 * x[5] + 30000.0 * x[3] + 10000.0 * x[4] >= -30000.0)
+        m.addConstr(3 * x[5] + 1 * x[4] <= 1)
+        m.addConstr(-0.01 * x[3] + 0.03 * x[2] - 0.03 * x[0] == 0.0)
+        m.addConstr(100000.0 * x[6] - 300000.0 * x[4] + 300000.0 * x[5] - 200000.0 * x[2]
+                    - 300000.0 * x[3] + 100000.0 * x[0] <= -1400000.0)
+        m.addConstr(-3 * x[0] + 1 * x[1] - 2 * x[2] - 1 * x[6] + 3 * x[5] <= -5)
+        m.addConstr(0.001 * x[5] + 0.002 * x[0] + 0.003 * x[6] + 0.001 * x[3] == -0.002)
+        m.addConstr(-3 * x[4] - 1 * x[0] + 3 * x[2] - 3 * x[3] <= -5)
+        m.addConstr(-4e-06 * x[7] <= 0)
+        m.addConstr(1 * x[7] - 1 * x[1] >= -3)
+        """, TVX.UNBOUNDED, None),
     # HiGHS failed on this one (its point sat on the bound it puts in place of
     # the infinite one); it goes to CBC.
     "semi_continuous_up": ("""

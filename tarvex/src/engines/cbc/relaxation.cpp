@@ -28,6 +28,8 @@ constexpr double kRaySlopeShown = 1e-3;
 // A slope below the dual tolerance and above this share of it is a ray
 // the simplex may take for none or follow out to infinity.
 constexpr double kSmallestSlope = 1e-3;
+// The largest cost of the LP that looks for a ray, magnified.
+constexpr double kLargestConeCost = 1e9;
 // How far a ray scaled to the box may miss the cone's rows and bounds,
 // relative to the row's terms.
 constexpr double kRayTolerance = 1e-6;
@@ -108,6 +110,9 @@ class Settler {
   // Whether the part may have a ray of nonzero cost: a costed column
   // unbounded on a side.
   bool ray_possible(const OsiClpSolverInterface &part) const;
+  // A ray along one column: unbounded on the side its cost improves, in
+  // rows open on the side it moves them; empty when there is none.
+  std::vector<double> column_ray(const OsiClpSolverInterface &part) const;
   // A ray of the part's relaxation whose slope exceeds the dual tolerance,
   // scaled into the box |d| <= 1; empty when there is none.
   std::vector<double> ray(const OsiClpSolverInterface &part);
@@ -203,14 +208,45 @@ bool Settler::ray_possible(const OsiClpSolverInterface &part) const {
   return false;
 }
 
+std::vector<double> Settler::column_ray(const OsiClpSolverInterface &part) const {
+  const double inf = part.getInfinity();
+  const CoinPackedMatrix &by_col = *part.getMatrixByCol();
+  for (int j = 0; j < part.getNumCols(); ++j) {
+    const double c = f_.cost[to_size(j)];
+    if (std::fabs(c) <= dual_tolerance_) continue;
+    // The way along which the column lowers the cost, without a bound there.
+    const double way = c < 0 ? 1.0 : -1.0;
+    if ((way > 0 ? part.getColUpper()[j] : -part.getColLower()[j]) < inf) continue;
+    const CoinShallowPackedVector col = by_col.getVector(j);
+    bool held = true;
+    for (int k = 0; k < col.getNumElements() && held; ++k) {
+      const int i = col.getIndices()[k];
+      const double move = way * col.getElements()[k];
+      held = move == 0 || (move > 0 ? part.getRowUpper()[i] >= inf : part.getRowLower()[i] <= -inf);
+    }
+    if (!held) continue;
+    std::vector<double> d(to_size(part.getNumCols()), 0.0);
+    d[to_size(j)] = way;
+    return d;
+  }
+  return {};
+}
+
 std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
+  small_ray_ = false;
+  // A ray along one column is seen exactly, whatever the other costs.
+  std::vector<double> along = column_ray(part);
+  if (!along.empty()) return along;
   // min cost.d over the recession cone of the part within the box
   // |d_j| <= 1: bounded, and its slope -cost.d is what a reduced cost is to
   // the simplex, so it is judged against the dual tolerance. CLP solves it
   // with the costs magnified, or it would judge a slope near the tolerance
-  // by its own scaled costs and miss it.
-  const double magnified = kRaySlopeShown / dual_tolerance_;
-  small_ray_ = false;
+  // by its own scaled costs and miss it; no further than CLP still solves
+  // it (costs of 3e15 failed).
+  double largest = 0;
+  for (double c : f_.cost) largest = std::max(largest, std::fabs(c));
+  const double magnified =
+      std::min(kRaySlopeShown / dual_tolerance_, kLargestConeCost / std::max(largest, 1.0));
   std::unique_ptr<OsiClpSolverInterface> cone(new OsiClpSolverInterface(part));
   cone->passInMessageHandler(&quiet_);
   const double inf = cone->getInfinity();
@@ -428,6 +464,8 @@ Settled Settler::run() {
   if (!ray_possible(lp_)) return s;
   const Lp status = root(s);
   if (status == Lp::kStopped) return stopped(s);
+  // A search from a relaxation CLP cannot settle proves nothing.
+  if (status == Lp::kFailed) return gave_up(s, "CLP found no answer for the relaxation");
   if (status != Lp::kUnbounded) return s;
   s.unbounded = true;
   p_.log().line("The LP relaxation is unbounded; settling it before the search.");
