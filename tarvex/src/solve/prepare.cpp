@@ -154,7 +154,8 @@ PreparedModel::PreparedModel(const Store &model, double tolerance) : model_(mode
 double shrink_scale(double smallest, double largest, double target) {
   if (!(smallest > 1) || largest <= target) return 1;
   // smallest * 2^k >= 1 for every k >= -floor(log2(smallest)).
-  const double k = std::max(std::round(std::log2(target / largest)), -std::floor(std::log2(smallest)));
+  const double k =
+      std::max(std::round(std::log2(target / largest)), -std::floor(std::log2(smallest)));
   return k < 0 ? std::exp2(k) : 1;
 }
 

@@ -137,7 +137,7 @@ class SearchHooks {
   // The integer object of each column in CBC's list, null for others.
   std::vector<CbcSimpleInteger *> integer_of_;
   Request request_;
-  int strong_ = 0;  // CBC's strong branching candidates, none while a request waits
+  int strong_ = 0;         // CBC's strong branching candidates, none while a request waits
   NodeTag node_;           // of the last round
   bool call_node_ = true;  // MIPNODE is due at this round
 };
