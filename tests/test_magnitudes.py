@@ -142,6 +142,15 @@ MODELS = {
     "penalty_1e11": (penalty(1e11), -10),
     "penalty_1e13": (penalty(1e13), -10),
     "penalty_1e19": (penalty(1e19), -10),
+    # Costs all under the engines' absolute tolerance: an objective in
+    # nanodollars is still an objective.
+    "tiny_costs": ("""
+        m = Model()
+        x = m.addVar(ub=10, vtype=TVX.INTEGER)
+        y = m.addVar(ub=10)
+        m.addConstr(x + y >= 3.5)
+        m.setObjective(1e-9 * x + 3e-9 * y)
+        """, 3e-9 + 0.5 * 3e-9),
 }
 
 
@@ -151,7 +160,7 @@ def test_known_optima(worker, case, path):
     build, objective = MODELS[case]
     got = solve(worker, build, path)
     assert not isinstance(got, str) and got[0] == TVX.OPTIMAL, got
-    assert got[1] == pytest.approx(objective, rel=1e-9, abs=1e-9)
+    assert got[1] == pytest.approx(objective, rel=1e-9, abs=1e-12)
 
 
 def facility(penalty_cost, unit):
@@ -237,3 +246,18 @@ def test_reduced_costs_keep_every_row(worker):
     rc, pi = np.array(got[2]), np.array(got[3])
     np.testing.assert_allclose(rc, c - a.T @ pi, rtol=1e-9, atol=1e-9)
     assert rc[1] == pytest.approx(2.2785, abs=1e-3)
+
+
+@pytest.mark.parametrize("path", sorted(PATHS))
+def test_ray_of_tiny_cost_among_tiny_costs(worker, path):
+    # Every cost is 1e-9 or so: the ray along z is as real as it would be in
+    # dollars.
+    build = """
+        m = Model()
+        x = m.addVar(ub=4, vtype=TVX.INTEGER)
+        z = m.addVar()
+        m.addConstr(x - z <= 2.5)
+        m.setObjective(2e-9 * x - 1e-9 * z)
+        """
+    got = solve(worker, build, path)
+    assert got[:1] == [TVX.UNBOUNDED], got

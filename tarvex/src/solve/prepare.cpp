@@ -159,6 +159,14 @@ double shrink_scale(double smallest, double largest, double target) {
   return k < 0 ? std::exp2(k) : 1;
 }
 
+double tiny_cost_scale(const Store &model) {
+  constexpr double kTiny = 1.0 / 1024;
+  double largest = 0;
+  for (double c : model.vars().obj) largest = std::max(largest, std::fabs(c));
+  if (largest == 0 || largest >= kTiny) return 1;
+  return std::exp2(std::round(-std::log2(largest)));
+}
+
 double row_scale(const Store &model, int i) {
   constexpr double kRange = 1024;
   const double *value = model.rows().terms.value(i);

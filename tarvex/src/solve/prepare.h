@@ -47,6 +47,13 @@ class PreparedModel {
 // stay within kSideReach.
 double row_scale(const Store &model, int i);
 
+// The factor, a power of two, by which CBC and HiGHS are handed the costs of
+// an objective whose costs all lie below 1/1024: one that brings the
+// largest to 1. Engines judge reduced costs with an absolute tolerance,
+// under which such an objective is no objective at all, and the same model
+// in other units would be solved otherwise. 1 for other objectives.
+double tiny_cost_scale(const Store &model);
+
 // Whether a scale keeps finite sides within this.
 constexpr double kSideReach = 1e15;
 

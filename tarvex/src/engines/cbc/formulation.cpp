@@ -23,9 +23,10 @@ constexpr double kMaxBigM = 1e5;
 // The largest cost the search states; larger ones are scaled down to it.
 constexpr double kLargestCost = 1e6;
 
-// A power of two, so that scaled costs are exact; no cost is made smaller
-// than both its own value and 1 (shrink_scale), where CLP could no longer
-// tell it from zero.
+// A power of two, so that scaled costs are exact: costs all far below 1
+// scaled up (tiny_cost_scale), large ones down, no cost made smaller than
+// both its own value and 1 (shrink_scale), where CLP could no longer tell
+// it from zero.
 double objective_scale(const Store &model) {
   double largest = 0, smallest = kInf;
   for (double c : model.vars().obj) {
@@ -33,7 +34,9 @@ double objective_scale(const Store &model) {
     largest = std::max(largest, std::fabs(c));
     smallest = std::min(smallest, std::fabs(c));
   }
-  return largest == 0 ? 1 : shrink_scale(smallest, largest, kLargestCost);
+  if (largest == 0) return 1;
+  const double up = tiny_cost_scale(model);
+  return up != 1 ? up : shrink_scale(smallest, largest, kLargestCost);
 }
 
 // The greatest common divisor of the row's coefficients when every column

@@ -28,10 +28,11 @@ namespace tvx {
 // The columns and rows handed to CLP, the model's own first.
 struct Formulation {
   // Costs are the model's times direction (-1 for a maximisation) and
-  // scale, a power of two that brings costs above 1e6 down toward that, no
-  // cost below 1 (solve/prepare.h, shrink_scale): CLP weighs infeasibility
-  // against costs at 1e10, and with costs near that takes feasible
-  // relaxations for infeasible.
+  // scale, a power of two (formulation.cpp, objective_scale): costs above
+  // 1e6 are brought down toward that, no cost below 1, since CLP weighs
+  // infeasibility against costs at 1e10 and with costs near that takes
+  // feasible relaxations for infeasible; costs all below 1/1024 are brought
+  // up, since CLP's absolute tolerance would take them for none.
   double direction = 1, scale = 1;
   std::vector<double> col_lb, col_ub, cost;
   std::vector<char> integer;

@@ -82,6 +82,9 @@ struct Columns {
   std::vector<char> negated;
   bool mip = false;
   bool any_negated = false;
+  // The costs HiGHS is handed are the model's times this (cost_scale, in
+  // solve/prepare.h); objective values and duals come back divided by it.
+  double scale = 1;
 
   // HiGHS holds its own copy once the model is passed; the rest of the run
   // reads only negated and mip.
@@ -93,11 +96,16 @@ struct Columns {
   }
 };
 
-Columns columns_of(const Store &model) {
+Columns columns_of(const Problem &p) {
+  const Store &model = p.model;
   const Vars &v = model.vars();
   const std::size_t n = to_size(model.num_vars());
   Columns c;
   c.cost = v.obj;
+  if (p.hessian.empty()) c.scale = tiny_cost_scale(model);
+  if (c.scale != 1) {
+    for (double &cost : c.cost) cost *= c.scale;
+  }
   c.lower.resize(n);
   c.upper.resize(n);
   c.integrality.assign(n, kHighsVarTypeContinuous);
@@ -196,11 +204,11 @@ int set_lp_options(Options &o, const Problem &p) {
   return method;
 }
 
-void set_mip_options(Options &o, const Problem &p) {
+void set_mip_options(Options &o, const Problem &p, double scale) {
   o.real("mip_feasibility_tolerance",
          std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance)));
   o.real("mip_rel_gap", p.param(Param::MIP_GapRel));
-  o.real("mip_abs_gap", p.param(Param::MIP_GapAbs));
+  o.real("mip_abs_gap", scale * p.param(Param::MIP_GapAbs));
   o.integer("mip_max_nodes", p.int_param(Param::MIP_MaxNodes));
   o.integer("mip_max_improving_sols", p.int_param(Param::MIP_MaxSols));
   o.integer("mip_max_stall_nodes", p.int_param(Param::MIP_MaxStallingNodes));
@@ -208,11 +216,11 @@ void set_mip_options(Options &o, const Problem &p) {
   // maximisation.
   const double cutoff = p.param(Param::MIP_Cutoff);
   if (std::fabs(cutoff) < kInfinity) {
-    o.real("objective_bound", p.model.sense() == TVX_MINIMIZE ? cutoff : -cutoff);
+    o.real("objective_bound", scale * (p.model.sense() == TVX_MINIMIZE ? cutoff : -cutoff));
   }
 }
 
-void set_options(Options &o, const Problem &p, bool lp, bool mip) {
+void set_options(Options &o, const Problem &p, bool lp, bool mip, double scale) {
   const double max_time = p.param(Param::MaxTime);
   if (max_time < kInfinity) o.real("time_limit", max_time);
   const int threads = p.int_param(Param::NumThreads);
@@ -241,7 +249,7 @@ void set_options(Options &o, const Problem &p, bool lp, bool mip) {
   o.integer("qp_iteration_limit", p.int_param(Param::SPX_MaxIterations));
   o.integer("ipm_iteration_limit", p.int_param(Param::IPM_MaxIterations));
   o.integer("pdlp_iteration_limit", p.int_param(Param::IPM_MaxIterations));
-  if (mip) set_mip_options(o, p);
+  if (mip) set_mip_options(o, p, scale);
 }
 
 // HiGHS reports every MIP limit but time as one status; which of ours was
@@ -334,7 +342,7 @@ bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp, Listen
   if (cols.mip && p.int_param(Param::MIP_MaxSols) < INT_MAX) {
     Highs_startCallback(highs, kHighsCallbackMipImprovingSolution);
   }
-  set_options(options, p, lp, cols.mip);
+  set_options(options, p, lp, cols.mip, cols.scale);
   if (!options.ok()) out.code = TVX_ERROR_PARAM_SET_ERROR;
   return options.ok();
 }
@@ -379,7 +387,7 @@ bool pass_model(void *highs, const Problem &p, const Columns &cols,
              static_cast<HighsInt>(q.value.size()), kHighsMatrixFormatColwise,
              kHighsHessianFormatTriangular,
              model.sense() == TVX_MINIMIZE ? kHighsObjSenseMinimize : kHighsObjSenseMaximize,
-             model.objcon(), cols.cost.data(), cols.lower.data(), cols.upper.data(),
+             cols.scale * model.objcon(), cols.cost.data(), cols.lower.data(), cols.upper.data(),
              rows.lower.data(), rows.upper.data(), a_start.data(), a.row.data(),
              copied ? a_value.data() : a.val.data(), q.empty() ? nullptr : q.start.data(),
              q.empty() ? nullptr : q.index.data(), q.empty() ? nullptr : q.value.data(),
@@ -493,10 +501,12 @@ void read_results(void *highs, const Problem &p, const Columns &cols, bool lp,
         if (cols.negated[j]) x[j] = -x[j];
       }
       r.x = std::move(x);
-      r.primal_obj = Highs_getObjectiveValue(highs);
+      r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
       const bool duals = int_info(highs, "dual_solution_status") == kHighsSolutionStatusFeasible;
       if (!cols.mip && duals) {
         for (std::size_t i = 0; i < scales.size(); ++i) row_dual[i] *= scales[i];
+        for (double &y : row_dual) y /= cols.scale;
+        for (double &d : col_dual) d /= cols.scale;
         r.dual = std::move(row_dual);
         r.reduced_cost = std::move(col_dual);
       }
@@ -505,7 +515,7 @@ void read_results(void *highs, const Problem &p, const Columns &cols, bool lp,
       double bound = 0;
       if (Highs_getDoubleInfoValue(highs, "mip_dual_bound", &bound) != kHighsStatusError &&
           std::isfinite(bound)) {
-        r.dual_obj = bound;
+        r.dual_obj = bound / cols.scale;
       }
     }
     if (lp && int_info(highs, "basis_validity") == kHighsBasisValidityValid) {
@@ -610,7 +620,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     out.code = fail_with(TVX_ERROR_MODEL_INPUT_ERROR, why);
     return;
   }
-  Columns cols = columns_of(p.model);
+  Columns cols = columns_of(p);
   const bool lp = !cols.mip && p.hessian.empty();
   const HighsHandle owner = new_quiet_highs();
   void *highs = owner.get();
