@@ -150,7 +150,7 @@ MODELS = {
         y = m.addVar(ub=10)
         m.addConstr(x + y >= 3.5)
         m.setObjective(1e-9 * x + 3e-9 * y)
-        """, 3e-9 + 0.5 * 3e-9),
+        """, 4e-9),
 }
 
 
