@@ -139,7 +139,7 @@ HUGE = {
         y = m.addVar(ub=10)
         m.addSOS(TVX.SOS_TYPE1, [x, y], [1, 2])
         m.setObjective(1e25 * x + y, TVX.MAXIMIZE)
-        """, "the objective coefficient 1e+25 of variable 0 is beyond %s's limit of 1e+20"),
+        """, "the objective coefficient 1e+25 of variable 0 is at or beyond %s's limit of 1e+20"),
     # CLP took this feasible model for infeasible.
     "row": ("""
         m = Model()
@@ -147,7 +147,16 @@ HUGE = {
         y = m.addVar(ub=10)
         m.addConstr(1e21 * x + y <= 3e21)
         m.setObjective(x + y, TVX.MAXIMIZE)
-        """, "the coefficient 1e+21 of variable 0 in row 0 is beyond %s's limit of 1e+15"),
+        """, "the coefficient 1e+21 of variable 0 in row 0 is at or beyond %s's limit of 1e+15"),
+    # Named where the user gave names.
+    "named_row": ("""
+        m = Model()
+        x = m.addVar(ub=10, vtype=TVX.INTEGER, name="x")
+        y = m.addVar(ub=10, name="y")
+        m.addConstr(x + 1e15 * y <= 3e15, name="cap")
+        m.setObjective(x + y, TVX.MAXIMIZE)
+        """, "the coefficient 1e+15 of variable 'y' in row 'cap' is at or beyond %s's limit of "
+        "1e+15"),
     # HiGHS took the cost for infinite: OPTIMAL with ObjVal inf.
     "objective_of_lp": ("""
         m = Model()
@@ -155,7 +164,7 @@ HUGE = {
         y = m.addVar(ub=10)
         m.addConstr(x + y <= 15)
         m.setObjective(1e20 * x + y, TVX.MAXIMIZE)
-        """, "the objective coefficient 1e+20 of variable 0 is beyond %s's limit of 1e+20"),
+        """, "the objective coefficient 1e+20 of variable 0 is at or beyond %s's limit of 1e+20"),
 }
 
 
@@ -168,6 +177,44 @@ def test_data_beyond_the_limits_is_refused_alike(worker, case, path):
     # An LP with a callback is HiGHS's, whatever the callback.
     cbc = path == "cbc" or "SOS" in build or (path == "callback" and "INTEGER" in build)
     assert got[1] == "Invalid model data: " + why % ("CBC" if cbc else "HiGHS")
+
+
+# Quadratic objectives, min over x + y >= 1, 0 <= x, y <= 10: an engine
+# takes a square's coefficient doubled and terms on one pair summed, and so
+# they are judged; the refusal names the terms as given. source, the
+# refusal's text or the optimum.
+QUADRATIC = {
+    "square": ("6e14 * x * x + y",
+               "twice the quadratic coefficient 600000000000000 of variable 'x' times variable "
+               "'x' (1.2e+15: an engine takes a square's coefficient doubled) is at or beyond "
+               "HiGHS's limit of 1e+15"),
+    # x = 0, y = 1.
+    "square_under": ("4.99e14 * x * x + y", 1.0),
+    "pair_twice": ("4.5e14 * x * x + 6e14 * x * y + 6e14 * y * x + 1e15 * y * y",
+                   "the sum of the quadratic coefficients 600000000000000 and 600000000000000 of "
+                   "variable 'x' times variable 'y' (1.2e+15) is at or beyond HiGHS's limit of "
+                   "1e+15"),
+    # 3e14 (x + y)^2 - 1e14 x y: x = y = 0.5.
+    "pair_cancelled": ("3e14 * x * x + 3e14 * y * y + 3e15 * x * y - 2.5e15 * y * x", 2.75e14),
+}
+
+
+@pytest.mark.parametrize("path", ["default", "callback"])
+@pytest.mark.parametrize("case", sorted(QUADRATIC))
+def test_quadratic_terms_are_judged_as_engines_take_them(worker, case, path):
+    objective, want = QUADRATIC[case]
+    got = solve(worker, """
+        m = Model()
+        x = m.addVar(ub=10, name="x")
+        y = m.addVar(ub=10, name="y")
+        m.addConstr(x + y >= 1)
+        m.setObjective(%s)
+        """ % objective, path)
+    if isinstance(want, str):
+        assert got == [TVX.Error.MODEL_INPUT_ERROR, "Invalid model data: " + want]
+    else:
+        assert not isinstance(got, str) and got[0] == TVX.OPTIMAL, got
+        assert got[1] == pytest.approx(want, rel=1e-6)
 
 
 def test_the_model_keeps_its_bounds(worker):

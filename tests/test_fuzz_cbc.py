@@ -187,7 +187,7 @@ def test_a_disagreement_is_reported():
     assert compatible((1, 0.0), (1, -4440.9), cost=1e19) and not compatible((1, 0.0), (1, -4440.9))
     assert compatible((1, 2.0), (3, None), tiny_ray=True) and not compatible((1, 2.0), (3, None))
     assert not compatible((2, None), (3, None), tiny_ray=True)
-    assert refusal(REFUSED + "the coefficient 1e+21 of variable 0 in row 0 is beyond HiGHS's limit "
-                   "of 1e+15") == refusal(REFUSED + "the coefficient 1e+21 of variable 0 in row 0 "
-                                          "is beyond CBC's limit of 1e+15")
+    assert refusal(REFUSED + "the coefficient 1e+21 of variable 0 in row 0 is at or beyond HiGHS's "
+                   "limit of 1e+15") == refusal(REFUSED + "the coefficient 1e+21 of variable 0 in "
+                                                "row 0 is at or beyond CBC's limit of 1e+15")
     assert refusal("TarvexError -1: The operation failed") is None

@@ -461,7 +461,7 @@ def psd_model(m):
     (lambda m: m.setObjective(two_vars(m)[0] * m.getVars()[1] * NAN),
      INPUT + "the quadratic objective's coefficient of variable 0 times variable 1 cannot be nan"),
     (lambda m: m.addConstr(1e16 * two_vars(m)[1] <= 1),
-     INPUT + "the coefficient 1e+16 of variable 1 in row 0 is beyond HiGHS's limit of 1e+15"),
+     INPUT + "the coefficient 1e+16 of variable 'y' in row 0 is at or beyond HiGHS's limit of 1e+15"),
     (lambda m: (psd_model(m), m.addVar(), m.addVar(vtype=TVX.INTEGER)),
      NO_SOLVER + "an integer variable (variable 1)"),
     (lambda m: (psd_model(m), m.setObjective(m.addVar() * m.addVar())),

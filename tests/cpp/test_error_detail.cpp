@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "core/status.h"
 #include "tarvex.h"
 #include "test_support.h"
 
@@ -54,8 +55,24 @@ TEST_F(ErrorDetail, NamesTheEntryHighsRefuses) {
   ASSERT_EQ(TVXaddrangeconstr(model, 2, ind, val, -kTvxInfinity, 1, "c"), TVX_ERROR_OKAY);
   EXPECT_EQ(TVXoptimize(model), kInput);
   EXPECT_EQ(TVXerrordetail(kInput),
-            std::string("the coefficient -3e+17 of variable 1 in row 0 is beyond HiGHS's limit "
-                        "of 1e+15"));
+            std::string("the coefficient -3e+17 of variable 'y' in row 'c' is at or beyond HiGHS's "
+                        "limit of 1e+15"));
+}
+
+// An element is named by its name where it has one, quoted as file reports
+// quote names, else by its index.
+TEST(ElementText, ByNameElseByIndex) {
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_VAR, 3), "variable 3");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_VAR, 3, ""), "variable 3");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_VAR, 3, "x"), "variable 'x'");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_LINCONSTR, 0, "c 1"), "row 'c 1'");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_GENCONSTR, 2, "on"), "indicator constraint 'on'");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_PSDVAR, 1, "X"), "PSD variable 'X'");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_SOS, 4, "s"), "SOS 's'");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_MODEL, 0, "m"), "the model");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_VAR, 0, "a\nb"), "variable 'a?b'");
+  EXPECT_EQ(tvx::element_text(TVX_ATTRKIND_VAR, 0, std::string(70, 'v')),
+            "variable '" + std::string(60, 'v') + "...'");
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_P(EveryPath, HugeCoefficientRefusedAlike) {
   const tvx::SolveOutcome out = solved(b.store);
   EXPECT_EQ(out.code, TVX_ERROR_MODEL_INPUT_ERROR);
   EXPECT_NE(std::string(tvx::error_detail(out.code))
-                .find("the coefficient 1e+21 of variable 0 in row 0 is beyond "),
+                .find("the coefficient 1e+21 of variable 0 in row 0 is at or beyond "),
             std::string::npos)
       << tvx::error_detail(out.code);
   EXPECT_NE(std::string(tvx::error_detail(out.code)).find("'s limit of 1e+15"), std::string::npos);
@@ -247,10 +247,28 @@ struct LimitCase {
   const char *why;  // "" for data within the limits
 };
 
+// Variables x, y, z, named so when named.
+void three_vars(Builder &b, bool named) {
+  for (const char *name : {"x", "y", "z"}) {
+    b.var(0, 1, 0);
+    if (named) b.store.set_var_name(b.store.num_vars() - 1, name);
+  }
+}
+
 void row_coefficient(Builder &b) {
   b.var(0, 1, 1);
   b.var(0, 1, 1);
   b.row({{0, 1}, {1, -1e15}}, -kTvxInfinity, 0);
+}
+void named_row(Builder &b) {
+  three_vars(b, true);
+  b.store.set_row_name(b.row({{0, 1}, {1, -1e15}}, -kTvxInfinity, 0), "cap");
+}
+// Names as a detail shows them: control characters become '?'.
+void row_with_a_tab_in_its_name(Builder &b) {
+  three_vars(b, false);
+  b.store.set_var_name(2, "z");
+  b.store.set_row_name(b.row({{2, 2e15}}, -kTvxInfinity, 0), "a\tb");
 }
 void row_below(Builder &b) {
   b.var(0, 1, 9.99e19);
@@ -262,13 +280,55 @@ void indicator_coefficient(Builder &b) {
   b.var(0, 1, 0);
   b.indicator(0, 1, {{1, 2e15}}, '<', 1);
 }
+void named_indicator(Builder &b) {
+  indicator_coefficient(b);
+  b.store.set_var_name(1, "load");
+  b.store.set_genconstr_name(0, "switch");
+}
 void cost(Builder &b) {
   b.var(0, 1, 1);
   b.var(0, 1, -1e20);
 }
-void hessian(Builder &b) {
+void named_cost(Builder &b) {
+  cost(b);
+  b.store.set_var_name(1, "penalty");
+}
+// A square's coefficient v reaches engines as 2v in the Hessian.
+void square_at(Builder &b) {
   b.var(0, 1, 0);
-  b.quad(0, 0, 5e14);  // H holds 1e15
+  b.quad(0, 0, 5e14);
+}
+void square_under(Builder &b) {
+  three_vars(b, true);
+  b.quad(0, 0, 4.99e14);
+  b.quad(0, 1, 9.99e14);
+}
+void named_square(Builder &b) {
+  three_vars(b, true);
+  b.quad(0, 0, 1);
+  b.quad(1, 1, -6e14);
+}
+// Terms on one pair, in either order, reach engines summed.
+void pair_twice(Builder &b) {
+  three_vars(b, true);
+  b.quad(0, 1, 6e14);
+  b.quad(2, 2, 1);
+  b.quad(1, 0, 6e14);
+}
+void pair_once(Builder &b) {
+  three_vars(b, true);
+  b.quad(2, 0, 2e15);
+}
+void pair_cancelled(Builder &b) {
+  three_vars(b, true);
+  b.quad(0, 1, 3e15);
+  b.quad(1, 0, -2.5e15);
+  b.quad(2, 1, 4e15);
+  b.quad(2, 1, -4e15);
+}
+void square_of_many_terms(Builder &b) {
+  three_vars(b, false);
+  for (int k = 0; k < 5; ++k) b.quad(1, 1, 1e14);
 }
 
 class Limits : public ::testing::TestWithParam<LimitCase> {};
@@ -286,17 +346,49 @@ INSTANTIATE_TEST_SUITE_P(
     Data, Limits,
     ::testing::Values(
         LimitCase{"row", row_coefficient,
-                  "the coefficient -1e+15 of variable 1 in row 0 is beyond HiGHS's limit of 1e+15"},
+                  "the coefficient -1e+15 of variable 1 in row 0 is at or beyond HiGHS's limit of "
+                  "1e+15"},
+        LimitCase{"named_row", named_row,
+                  "the coefficient -1e+15 of variable 'y' in row 'cap' is at or beyond HiGHS's "
+                  "limit of 1e+15"},
+        LimitCase{"tab_in_a_name", row_with_a_tab_in_its_name,
+                  "the coefficient 2e+15 of variable 'z' in row 'a?b' is at or beyond HiGHS's "
+                  "limit of 1e+15"},
         LimitCase{"within", row_below, ""},
         LimitCase{"indicator", indicator_coefficient,
-                  "the coefficient 2e+15 of variable 1 in indicator constraint 0 is beyond "
+                  "the coefficient 2e+15 of variable 1 in indicator constraint 0 is at or beyond "
                   "HiGHS's limit of 1e+15"},
+        LimitCase{"named_indicator", named_indicator,
+                  "the coefficient 2e+15 of variable 'load' in indicator constraint 'switch' is at "
+                  "or beyond HiGHS's limit of 1e+15"},
+        LimitCase{"cost", cost,
+                  "the objective coefficient -1e+20 of variable 1 is at or beyond HiGHS's limit of "
+                  "1e+20"},
+        LimitCase{"named_cost", named_cost,
+                  "the objective coefficient -1e+20 of variable 'penalty' is at or beyond HiGHS's "
+                  "limit of 1e+20"},
+        LimitCase{"square_at", square_at,
+                  "twice the quadratic coefficient 500000000000000 of variable 0 times variable 0 "
+                  "(1e+15: an engine takes a square's coefficient doubled) is at or beyond HiGHS's "
+                  "limit of 1e+15"},
+        LimitCase{"square_under", square_under, ""},
         LimitCase{
-            "cost", cost,
-            "the objective coefficient -1e+20 of variable 1 is beyond HiGHS's limit of 1e+20"},
-        LimitCase{"hessian", hessian,
-                  "the Hessian entry 1e+15 of the quadratic objective for variables 0 and 0 is "
-                  "beyond HiGHS's limit of 1e+15"}),
+            "named_square", named_square,
+            "twice the quadratic coefficient -600000000000000 of variable 'y' times variable 'y' "
+            "(-1.2e+15: an engine takes a square's coefficient doubled) is at or beyond "
+            "HiGHS's limit of 1e+15"},
+        LimitCase{
+            "pair_twice", pair_twice,
+            "the sum of the quadratic coefficients 600000000000000 and 600000000000000 of "
+            "variable 'x' times variable 'y' (1.2e+15) is at or beyond HiGHS's limit of 1e+15"},
+        LimitCase{"pair_once", pair_once,
+                  "the quadratic coefficient 2e+15 of variable 'z' times variable 'x' is at or "
+                  "beyond HiGHS's limit of 1e+15"},
+        LimitCase{"pair_cancelled", pair_cancelled, ""},
+        LimitCase{"square_of_many_terms", square_of_many_terms,
+                  "twice the sum of the quadratic coefficients 100000000000000, 100000000000000, "
+                  "100000000000000 and 2 more of variable 1 times variable 1 (1e+15: an engine "
+                  "takes a square's coefficient doubled) is at or beyond HiGHS's limit of 1e+15"}),
     named<LimitCase>);
 
 // A semidefinite model's engine has narrower limits, on sides too.
@@ -312,8 +404,15 @@ TEST(Limits, SemidefiniteModels) {
   const tvx::SolveOutcome out = solve(b.store);
   EXPECT_EQ(out.code, TVX_ERROR_MODEL_INPUT_ERROR);
   EXPECT_STREQ(tvx::error_detail(out.code),
-               "the matrix entry 10000000 of PSD variable 0 in row 0 is beyond DSDP's limit of "
-               "10000000");
+               "the matrix entry 10000000 of PSD variable 0 in row 0 is at or beyond DSDP's limit "
+               "of 10000000");
+  b.store.set_psd_var_name(0, "X");
+  b.store.set_row_name(0, "trace");
+  const tvx::SolveOutcome named = solve(b.store);
+  EXPECT_EQ(named.code, TVX_ERROR_MODEL_INPUT_ERROR);
+  EXPECT_STREQ(tvx::error_detail(named.code),
+               "the matrix entry 10000000 of PSD variable 'X' in row 'trace' is at or beyond "
+               "DSDP's limit of 10000000");
 
   Builder sides;
   ASSERT_EQ(sides.store.add_psd_var(2, 2, pos, one, nullptr), TVX_ERROR_OKAY);
@@ -323,7 +422,7 @@ TEST(Limits, SemidefiniteModels) {
   const tvx::SolveOutcome refused = solve(sides.store);
   EXPECT_EQ(refused.code, TVX_ERROR_MODEL_INPUT_ERROR);
   EXPECT_STREQ(tvx::error_detail(refused.code),
-               "the side 100000000 of row 0 is beyond DSDP's limit of 10000000");
+               "the side 100000000 of row 0 is at or beyond DSDP's limit of 10000000");
 }
 
 // ---- Far semi bounds -------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "store/store.h"
+
 namespace tvx {
 namespace {
 
@@ -16,6 +18,21 @@ struct ErrorDetail {
 ErrorDetail &error_detail_slot() noexcept {
   static thread_local ErrorDetail detail;
   return detail;
+}
+
+const char *kind_text(int kind) {
+  switch (kind) {
+    case TVX_ATTRKIND_VAR:
+      return "variable";
+    case TVX_ATTRKIND_SOS:
+      return "SOS";
+    case TVX_ATTRKIND_GENCONSTR:
+      return "indicator constraint";
+    case TVX_ATTRKIND_PSDVAR:
+      return "PSD variable";
+    default:
+      return "row";
+  }
 }
 
 }  // namespace
@@ -173,21 +190,13 @@ const char *error_detail(int code) noexcept {
 }
 
 std::string element_text(int kind, int index) {
-  const std::string number = std::to_string(index);
-  switch (kind) {
-    case TVX_ATTRKIND_MODEL:
-      return "the model";
-    case TVX_ATTRKIND_VAR:
-      return "variable " + number;
-    case TVX_ATTRKIND_SOS:
-      return "SOS " + number;
-    case TVX_ATTRKIND_GENCONSTR:
-      return "indicator constraint " + number;
-    case TVX_ATTRKIND_PSDVAR:
-      return "PSD variable " + number;
-    default:
-      return "row " + number;
-  }
+  if (kind == TVX_ATTRKIND_MODEL) return "the model";
+  return std::string(kind_text(kind)) + " " + std::to_string(index);
+}
+
+std::string element_text(int kind, int index, std::string_view name) {
+  if (name.empty() || kind == TVX_ATTRKIND_MODEL) return element_text(kind, index);
+  return std::string(kind_text(kind)) + " " + quoted(name);
 }
 
 std::string number_text(double value) {
@@ -201,6 +210,28 @@ std::string char_text(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (u >= 0x20 && u < 0x7f) return std::string("'") + c + "'";
   return "the character of code " + std::to_string(u);
+}
+
+std::string printable(std::string_view text) {
+  std::string out(text);
+  const bool utf8 = valid_name(out.c_str());
+  for (char &c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || (u >= 0x80 && !utf8)) c = '?';
+  }
+  return out;
+}
+
+std::string quoted(std::string_view text, std::size_t limit) {
+  std::string_view shown = text.substr(0, limit);
+  // Cut where a character starts, not inside a UTF-8 sequence.
+  if (shown.size() < text.size()) {
+    while (!shown.empty() && (static_cast<unsigned char>(text[shown.size()]) & 0xC0) == 0x80)
+      shown.remove_suffix(1);
+  }
+  std::string q = "'" + printable(shown);
+  if (shown.size() < text.size()) q += "...";
+  return q + "'";
 }
 
 }  // namespace tvx

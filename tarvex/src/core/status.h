@@ -3,7 +3,9 @@
 #ifndef TARVEX_CORE_STATUS_H
 #define TARVEX_CORE_STATUS_H
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "tarvex.h"
 
@@ -39,10 +41,19 @@ const char *error_detail(int code) noexcept;
 // An element as a detail names it: "variable 3", "row 0", "the model", ...;
 // kind is a TVXattrkind.
 std::string element_text(int kind, int index);
+// The same by the name the user gave it, "variable 'x'", or by index when
+// name is empty (no name).
+std::string element_text(int kind, int index, std::string_view name);
 // A number as a detail shows it: "nan", "inf", "-inf", "1e+16", "0.25".
 std::string number_text(double value);
 // A character as a detail shows it: 'Q', or its code when not printable.
 std::string char_text(char c);
+// Text as it may stand in a detail or log line: control characters, and
+// every byte above ASCII of a text that is not UTF-8, become '?'.
+std::string printable(std::string_view text);
+// Text from a file or a name, quoted for a detail or log line: printable,
+// and text beyond limit bytes is cut and marked with "...".
+std::string quoted(std::string_view text, std::size_t limit = 60);
 
 }  // namespace tvx
 

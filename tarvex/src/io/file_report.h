@@ -81,32 +81,6 @@ inline int fail(int status, std::size_t line, std::string_view what) {
 }
 inline int fail(int status, std::string_view what) { return fail(status, 0, what); }
 
-// Text as it may stand in a log line: control characters, and every byte
-// above ASCII of a text that is not UTF-8, become '?'.
-inline std::string printable(std::string_view text) {
-  std::string out(text);
-  const bool utf8 = valid_name(out.c_str());
-  for (char &c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f || (u >= 0x80 && !utf8)) c = '?';
-  }
-  return out;
-}
-
-// Text from a file or a name, quoted for a log line: control characters
-// become '?', and text beyond limit bytes is cut and marked with "...".
-inline std::string quoted(std::string_view text, std::size_t limit = 60) {
-  std::string_view shown = text.substr(0, limit);
-  // Cut where a character starts, not inside a UTF-8 sequence.
-  if (shown.size() < text.size()) {
-    while (!shown.empty() && (static_cast<unsigned char>(text[shown.size()]) & 0xC0) == 0x80)
-      shown.remove_suffix(1);
-  }
-  std::string q = "'" + printable(shown);
-  if (shown.size() < text.size()) q += "...";
-  return q + "'";
-}
-
 // The problem noted, else the status's own text.
 inline std::string FileReport::message(int status) const {
   std::string m = action_ == FileAction::Read ? "Reading \"" : "Writing \"";

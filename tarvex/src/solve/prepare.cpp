@@ -21,6 +21,15 @@ std::vector<char> indicator_variables(const Store &model) {
 
 bool beyond(double value, double limit) { return std::fabs(value) >= limit; }
 
+// An element of model by its name, or by index where it has none.
+std::string named(const Store &model, int kind, int index) {
+  const NameTable &names = kind == TVX_ATTRKIND_VAR         ? model.vars().names
+                           : kind == TVX_ATTRKIND_GENCONSTR ? model.genconstrs().names
+                           : kind == TVX_ATTRKIND_PSDVAR    ? model.psd_vars().names
+                                                            : model.rows().names;
+  return element_text(kind, index, names[index]);
+}
+
 // The first linear or PSD coefficient of a row at or beyond limit.
 std::string row_coefficient(const Store &model, double limit) {
   const Rows &rows = model.rows();
@@ -29,8 +38,8 @@ std::string row_coefficient(const Store &model, double limit) {
       const double a = rows.terms.value(i)[e];
       if (beyond(a, limit)) {
         return "the coefficient " + number_text(a) + " of " +
-               element_text(TVX_ATTRKIND_VAR, rows.terms.index(i)[e]) + " in " +
-               element_text(TVX_ATTRKIND_LINCONSTR, i);
+               named(model, TVX_ATTRKIND_VAR, rows.terms.index(i)[e]) + " in " +
+               named(model, TVX_ATTRKIND_LINCONSTR, i);
       }
     }
     const PsdRowPart *part = model.psd_part(i);
@@ -40,13 +49,45 @@ std::string row_coefficient(const Store &model, double limit) {
         const double a = part->val[to_size(e)];
         if (beyond(a, limit)) {
           return "the matrix entry " + number_text(a) + " of " +
-                 element_text(TVX_ATTRKIND_PSDVAR, part->var[k]) + " in " +
-                 element_text(TVX_ATTRKIND_LINCONSTR, i);
+                 named(model, TVX_ATTRKIND_PSDVAR, part->var[k]) + " in " +
+                 named(model, TVX_ATTRKIND_LINCONSTR, i);
         }
       }
     }
   }
   return std::string();
+}
+
+// The user's quadratic terms behind the Hessian's entry for variables i and
+// j, which an engine takes: their sum, doubled for a square (i == j).
+std::string quadratic_terms(const Store &model, int i, int j, double entry) {
+  const QTerms &q = model.qterms();
+  std::vector<std::size_t> terms;
+  for (std::size_t k = 0; k < q.val.size(); ++k) {
+    if (std::min(q.row[k], q.col[k]) == std::min(i, j) &&
+        std::max(q.row[k], q.col[k]) == std::max(i, j)) {
+      terms.push_back(k);
+    }
+  }
+  // H is built from these terms, so some hold the pair; none would mean H
+  // came from elsewhere, and then only its entry can be named.
+  if (terms.empty()) return "the quadratic objective's entry " + number_text(entry);
+  constexpr std::size_t kShown = 3;
+  std::string values = number_text(q.val[terms[0]]);
+  const std::size_t shown = std::min(terms.size(), kShown);
+  for (std::size_t t = 1; t < shown; ++t) {
+    values += (t + 1 == terms.size() ? " and " : ", ") + number_text(q.val[terms[t]]);
+  }
+  if (terms.size() > shown) values += " and " + std::to_string(terms.size() - shown) + " more";
+  std::string text = terms.size() == 1 ? "the quadratic coefficient " + values
+                                       : "the sum of the quadratic coefficients " + values;
+  text += " of " + named(model, TVX_ATTRKIND_VAR, q.row[terms[0]]) + " times " +
+          named(model, TVX_ATTRKIND_VAR, q.col[terms[0]]);
+  if (i == j) {
+    return "twice " + text + " (" + number_text(entry) +
+           ": an engine takes a square's coefficient doubled)";
+  }
+  return terms.size() == 1 ? text : text + " (" + number_text(entry) + ")";
 }
 
 // The first coefficient of an indicator's row, or of the Hessian, at or
@@ -58,19 +99,18 @@ std::string other_coefficient(const Problem &p, double limit) {
       const double a = g.terms.value(k)[e];
       if (beyond(a, limit)) {
         return "the coefficient " + number_text(a) + " of " +
-               element_text(TVX_ATTRKIND_VAR, g.terms.index(k)[e]) + " in " +
-               element_text(TVX_ATTRKIND_GENCONSTR, k);
+               named(p.model, TVX_ATTRKIND_VAR, g.terms.index(k)[e]) + " in " +
+               named(p.model, TVX_ATTRKIND_GENCONSTR, k);
       }
     }
   }
-  // H holds twice a square's coefficient: it is what an engine takes.
+  // The Hessian is what an engine takes: terms on one pair summed, and a
+  // square's coefficient doubled. So it is judged, and the terms named.
   const Hessian &h = p.hessian;
   for (int j = 0; j + 1 < int_size(h.start); ++j) {
     for (int k = h.start[to_size(j)]; k < h.start[to_size(j) + 1]; ++k) {
       if (beyond(h.value[to_size(k)], limit)) {
-        return "the Hessian entry " + number_text(h.value[to_size(k)]) +
-               " of the quadratic objective for variables " + std::to_string(h.index[to_size(k)]) +
-               " and " + std::to_string(j);
+        return quadratic_terms(p.model, h.index[to_size(k)], j, h.value[to_size(k)]);
       }
     }
   }
@@ -82,7 +122,7 @@ std::string cost(const Store &model, double limit) {
     const double c = model.vars().obj[to_size(j)];
     if (beyond(c, limit)) {
       return "the objective coefficient " + number_text(c) + " of " +
-             element_text(TVX_ATTRKIND_VAR, j);
+             named(model, TVX_ATTRKIND_VAR, j);
     }
   }
   const SparseList &matrices = model.psd_vars().obj;
@@ -90,7 +130,7 @@ std::string cost(const Store &model, double limit) {
     for (int e = 0; e < matrices.length(k); ++e) {
       if (beyond(matrices.value(k)[e], limit)) {
         return "the objective matrix entry " + number_text(matrices.value(k)[e]) + " of " +
-               element_text(TVX_ATTRKIND_PSDVAR, k);
+               named(model, TVX_ATTRKIND_PSDVAR, k);
       }
     }
   }
@@ -105,14 +145,14 @@ std::string side(const Store &model, double limit) {
   for (int i = 0; i < model.num_rows(); ++i) {
     for (double s : {model.rows().lhs[to_size(i)], model.rows().rhs[to_size(i)]}) {
       if (finite_beyond(s)) {
-        return "the side " + number_text(s) + " of " + element_text(TVX_ATTRKIND_LINCONSTR, i);
+        return "the side " + number_text(s) + " of " + named(model, TVX_ATTRKIND_LINCONSTR, i);
       }
     }
   }
   for (int j = 0; j < model.num_vars(); ++j) {
     for (double b : {model.vars().lb[to_size(j)], model.vars().ub[to_size(j)]}) {
       if (finite_beyond(b)) {
-        return "the bound " + number_text(b) + " of " + element_text(TVX_ATTRKIND_VAR, j);
+        return "the bound " + number_text(b) + " of " + named(model, TVX_ATTRKIND_VAR, j);
       }
     }
   }
@@ -203,7 +243,7 @@ std::string beyond_limits(const Problem &p, const DataLimits &limits, const std:
     why = side(p.model, limit);
   }
   if (why.empty()) return why;
-  return why + " is beyond " + engine + "'s limit of " + number_text(limit);
+  return why + " is at or beyond " + engine + "'s limit of " + number_text(limit);
 }
 
 }  // namespace tvx
