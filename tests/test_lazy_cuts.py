@@ -149,3 +149,25 @@ def test_offered_points_within_tolerance_are_taken(point, taken):
         assert m.ObjVal == pytest.approx(5.5, abs=1e-6)
     else:
         assert m.Status == TVX.UNKNOWN
+
+
+@pytest.mark.parametrize("start", [None, (0, 3)])
+def test_a_cut_over_a_column_no_row_holds(start):
+    # z has a cost and no row: CBC took the objective to move in steps of 1
+    # and pruned the node of the optimum, 1/3 better than the start.
+    m = Model()
+    b = m.addVar(vtype=TVX.BINARY, obj=-1)
+    z = m.addVar(ub=3, obj=-1)
+    m.ModelSense = TVX.MAXIMIZE
+    if start:
+        b.Start, z.Start = start
+
+    def cut(model, where):
+        if where == CB.MIPSOL:
+            values = model.cbGetSolution([b, z])
+            if 3 * values[0] + 2.25 * values[1] < 6.75 - 1e-6:
+                model.cbCut(3 * b + 2.25 * z, ">=", 6.75)
+
+    m.optimize(cut)
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == pytest.approx(-1 - 3.75 / 2.25, abs=1e-6)

@@ -105,6 +105,9 @@ class SearchHooks {
   bool violates_pool(const double *x, std::size_t from = 0) const;
   // The pool's cuts added, as rows, to the LP CBC checks candidates with.
   void sync_check_lp();
+  // Undoes CBC's inference that the objective moves in steps, which the
+  // cuts to come may break.
+  void keep_exact_cutoff();
   bool approved(const double *x) const;
   bool others_satisfied(const double *x, const OsiBranchingInformation *info);
   // MIPSOL with a candidate better than the incumbent; false: rejected.
@@ -137,6 +140,7 @@ class SearchHooks {
   // The integer object of each column in CBC's list, null for others.
   std::vector<CbcSimpleInteger *> integer_of_;
   Request request_;
+  double cutoff_increment_ = 0;  // CBC's before the search
   int strong_ = 0;         // CBC's strong branching candidates, none while a request waits
   NodeTag node_;           // of the last round
   bool call_node_ = true;  // MIPNODE is due at this round

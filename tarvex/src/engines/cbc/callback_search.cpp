@@ -60,6 +60,7 @@ SearchHooks::SearchHooks(const Problem &p, const Formulation &f, const OsiSolver
 
 void SearchHooks::attach(CbcModel &cbc) {
   cbc_ = &cbc;
+  cutoff_increment_ = cbc.getCutoffIncrement();
   integer_of_ = add_search_objects(cbc, *this, f_.integer);
 }
 
@@ -124,6 +125,7 @@ void SearchHooks::install(std::vector<double> x, double obj) {
 
 void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   if (&solver != cbc_->solver() || p_.context.stop_requested()) return;
+  keep_exact_cutoff();
   const NodeTag now = node_now();
   if (now != node_) {
     node_ = now;
@@ -309,6 +311,17 @@ int SearchHooks::offer(const std::vector<double> &given, double *objval) {
 }
 
 // ---- Judging ----------------------------------------------------------------
+
+// CBC infers from the rows it holds that the objective moves in steps (a
+// continuous column with a cost that no row holds, or only rows of unit
+// coefficients, ends at an integer bound) and then prunes every node within
+// a step of the incumbent. Cuts given later bound such a column anywhere:
+// the search keeps the step it had before it started, and its cutoff.
+void SearchHooks::keep_exact_cutoff() {
+  if (cbc_->getCutoffIncrement() <= cutoff_increment_) return;
+  cbc_->setCutoffIncrement(cutoff_increment_);
+  if (has_incumbent()) cbc_->setCutoff(incumbent_obj_ - cutoff_increment_);
+}
 
 bool SearchHooks::improves(double obj) const {
   return !has_incumbent() ||
