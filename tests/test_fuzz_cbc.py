@@ -205,8 +205,8 @@ def check_model(worker, seed, tally, hidden=False, units=False):
     if all(compatible(a, b, cost, tiny) for a in outcomes for b in outcomes):
         return None
     lines = ["seed %d:" % seed]
-    lines += ["  %-14s %s" % (path, show(o)) for path, o in got.items()]
-    lines.append("  %-14s %s" % ("enumerated", show(truth) if truth else "(%s)" % how))
+    lines += ["  %-16s %s" % (path, show(o)) for path, o in got.items()]
+    lines.append("  %-16s %s" % ("enumerated", show(truth) if truth else "(%s)" % how))
     lines += ["    " + line for line in mips.source(whole).splitlines()]
     if hidden:
         lines.append("  hidden rows (the last %d above): %r" % (len(rows), rows))

@@ -527,9 +527,14 @@ def _cutting_callback(spec, rows, x, offer):
 
 
 def _violation(terms, sense, rhs, values):
-    """How far values are outside a row, in units of its largest coefficient."""
+    """How far values are outside a row, in the units the engines judge it
+    in: a row whose coefficients all exceed 1 is scaled down, no further
+    than its smallest reaching 1, and one whose largest lies below 1 up to
+    bring that to 1 (so a big-M row is judged in the units of its small
+    terms, not of M)."""
     gap = sum(c * values[j] for j, c in terms) - rhs
-    size = max([1.0] + [abs(c) for _, c in terms])
+    sizes = [abs(c) for _, c in terms if c]
+    size = min(max(sizes), max(1.0, min(sizes))) if sizes else 1.0
     below, above = max(0.0, -gap), max(0.0, gap)
     return {"<=": above, ">=": below, "==": max(above, below)}[sense] / size
 
