@@ -263,3 +263,19 @@ def test_a_disagreement_is_reported():
                    "of 1e+15") == refusal(REFUSED + "the coefficient 1e+21 of variable 0 in row 0 "
                                           "is beyond CBC's limit of 1e+15")
     assert refusal("TarvexError -1: The operation failed") is None
+    # An optimum near 0 from terms of 1e9 may carry their rounding.
+    assert compatible((1, 1e-3, 1e9), (1, 0.5, 1e9)) and not compatible((1, 1e-3, 1.0), (1, 0.5, 1.0))
+
+
+def test_other_units_keep_the_model():
+    """The enumeration of a model and of the same model in other units give
+    the same answer, converted back: the rewriting itself is sound."""
+    for seed in range(60):
+        spec = mips.generate(seed)
+        other, _, factor = mips.in_units(seed, spec)
+        a, b = mips.enumerate_answer(spec), mips.enumerate_answer(other)
+        if a is None or b is None:
+            continue
+        converted = (b[0], None if b[1] is None else b[1] / factor)
+        assert compatible(a, converted, max(abs(v["obj"]) for v in spec["vars"]),
+                          mips.tiny_ray(spec)), (seed, a, converted)
