@@ -1,7 +1,8 @@
 """Small random MIPs for the differential test of the solve paths
-(test_fuzz_cbc.py): their generator, the source that builds each one, the
-solve of one model by one path (run in a fuzz worker's child), and the
-enumeration that gives the true answer of the small ones.
+(test_fuzz_cbc.py): their generator, the same model in other units, the
+source that builds each one, the solve of one model by one path (run in a
+fuzz worker's child), and the enumeration that gives the true answer of the
+small ones.
 
 A model is plain data (a dict), so that a failure prints as the source that
 builds it again."""
@@ -63,6 +64,8 @@ def generate(seed):
             "sos": sos, "indicators": indicators, "anchor": anchor}
     _data_families(seed, spec)
     _small_cost_ray(seed, spec)
+    _big_m(seed, spec)
+    _penalty_cost(seed, spec)
     return spec
 
 
@@ -170,6 +173,76 @@ def _small_cost_ray(seed, spec):
         spec["rows"].append([[n, way * a], [k, -1], ">=", -v["ub"]])
 
 
+def _big_m(seed, spec):
+    """Big-M rows: a continuous x with a bound that a binary y switches on,
+    x - M y (- small terms) <= rhs with M from 1e4 to 1e10 and small terms
+    from 1e-6 to 1e-3 on other variables; or x >= L - M y, which y switches
+    off. x earns and y costs, so the search weighs the switch. Its own
+    generator, so that the models of the other families stay as they were."""
+    rnd = random.Random("bigm-%d" % seed)
+    if rnd.random() >= 0.2:
+        return
+    gain = 1 if spec["sense"] == "max" else -1
+    for _ in range(rnd.choice([1, 1, 2])):
+        n = len(spec["vars"])
+        others = [j for j in range(n) if j != spec.get("ray", {}).get("var")]
+        big = rnd.choice([1e4, 1e6, 1e8, 1e10, 3.7e5, 2.5e9])
+        bound = rnd.choice([0.5, 2.5, 10, 100, 1e3, 1e4])
+        x, y = n, n + 1
+        spec["vars"].append({"type": "C", "lb": rnd.choice([0, 0, 0.25]), "ub": bound,
+                             "obj": gain * rnd.choice([1, 2.5, 1e-3, 0.01])})
+        spec["vars"].append({"type": "B", "lb": 0, "ub": 1,
+                             "obj": -gain * rnd.choice([1, 3, 50, 1e3, 0.5])})
+        small = [[j, rnd.choice([-1, 1]) * 10.0 ** rnd.randint(-6, -3)]
+                 for j in rnd.sample(others, min(len(others), rnd.randint(0, 2)))]
+        spec["anchor"] = spec["anchor"] + [spec["vars"][x]["lb"], 0]
+        activity = sum(c * spec["anchor"][j] for j, c in small)
+        if rnd.random() < 0.7:
+            # x is 0 unless y is on (its lower bound once on).
+            terms = [[x, 1], [y, -big]] + small
+            slack = rnd.choice([0, 0, 1e-3, 0.5])
+            spec["rows"].append(terms + ["<=", spec["vars"][x]["lb"] + activity + slack])
+        else:
+            # x is at least a level unless y is on: x + M y >= level.
+            level = rnd.choice([0.5, 1, bound / 2, bound])
+            spec["anchor"][x] = bound
+            activity = sum(c * spec["anchor"][j] for j, c in small)
+            spec["rows"].append([[x, 1], [y, big]] + small + [">=", level + activity])
+            spec["vars"][x]["obj"] *= -1  # x costs now: y saves it
+            spec["vars"][y]["obj"] = -gain * rnd.choice([1, 3, 1e3])
+    spec["bigm"] = True
+
+
+def _penalty_cost(seed, spec):
+    """A penalty cost from 1e6 to 1e19 beside others spread from 1e-6 to
+    1e3: on a slack that relaxes a row or on a binary that relaxes it by a
+    step; the rows mostly hold without them, so the optimum leaves them at 0.
+    Its own generator, so that the models of the other families stay as they
+    were."""
+    rnd = random.Random("penalty-%d" % seed)
+    if rnd.random() >= 0.2 or not spec["rows"]:
+        return
+    ray = spec.get("ray", {}).get("var")
+    for j, v in enumerate(spec["vars"]):
+        if j != ray and rnd.random() < 0.7:
+            v["obj"] *= 10.0 ** rnd.randint(-6, 3)
+    penalty = (1 if spec["sense"] == "min" else -1) * rnd.choice(
+        [1e6, 1e8, 1e10, 1e12, 1e15, 1e17, 1e19, 3.3e7])
+    row = rnd.choice(spec["rows"])
+    *terms, sense, rhs = row
+    n = len(spec["vars"])
+    step = {"<=": -1, ">=": 1, "==": rnd.choice([-1, 1])}[sense]
+    if rnd.random() < 0.6 or sense == "==":
+        spec["vars"].append({"type": "C", "lb": 0, "ub": rnd.choice([INF, INF, 5]),
+                             "obj": penalty})
+        row[:] = terms + [[n, step * rnd.choice([1, 1, 0.5, 1e3])], sense, rhs]
+    else:
+        spec["vars"].append({"type": "B", "lb": 0, "ub": 1, "obj": penalty})
+        row[:] = terms + [[n, step * rnd.choice([1, 2, 10, 1e3])], sense, rhs]
+    spec["anchor"] = spec["anchor"] + [0]
+    spec["penalty"] = True
+
+
 def tiny_ray(spec):
     """Whether the model's ray has a cost so small beside its others that an
     engine may take it for none (within its dual tolerance, 1e-7, with the
@@ -210,7 +283,47 @@ def hidden_rows(seed, spec):
         activity = sum(c * point[j] for j, c in terms)
         slack = 0 if sense == "==" else scale * rnd.choice([0, 0, 0.5, 1.25, 0.1, -0.75])
         rows.append(terms + [sense, activity + slack if sense == "<=" else activity - slack])
+    return rows + _wide_hidden_rows(seed, spec, free)
+
+
+def _wide_hidden_rows(seed, spec, free):
+    """Cuts whose coefficients lie from 1e-6 to 1e10: terms of scattered
+    magnitudes, or a big-M cut switching a continuous variable by a binary
+    with small terms beside; they hold at the model's anchor. Drawn from a
+    generator of their own, so that the other hidden rows stay as they were."""
+    rnd = random.Random("hidden-wide-%d" % seed)
+    if rnd.random() >= 0.3:
+        return []
+    point = spec["anchor"]
+    smooth = [j for j in free if spec["vars"][j]["type"] in "CS"]
+    binaries = [j for j in free if spec["vars"][j]["type"] == "B"]
+    rows = []
+    for _ in range(rnd.choice([1, 1, 2])):
+        if smooth and binaries and rnd.random() < 0.4:
+            x, y = rnd.choice(smooth), rnd.choice(binaries)
+            big = 10.0 ** rnd.randint(4, 10)
+            terms = [[x, 1.0], [y, -big]]
+            rest = [j for j in free if j not in (x, y)]
+            terms += [[j, rnd.choice([-1, 1]) * 10.0 ** rnd.randint(-6, -3)]
+                      for j in rnd.sample(rest, min(len(rest), rnd.randint(0, 2)))]
+            sense = "<="
+        else:
+            cols = rnd.sample(free, rnd.randint(1, min(len(free), 4)))
+            if smooth and not set(cols) & set(smooth):
+                cols.append(rnd.choice(smooth))
+            terms = [[j, rnd.choice([-1, 1]) * _digits(rnd, 10.0 ** rnd.uniform(-6, 10))]
+                     for j in cols]
+            sense = rnd.choice(["<=", ">=", "=="])
+        activity = sum(c * point[j] for j, c in terms)
+        size = max(abs(c) for _, c in terms)
+        slack = 0 if sense == "==" else size * rnd.choice([0, 0, 1e-3, 0.5])
+        rows.append(terms + [sense, activity + slack if sense == "<=" else activity - slack])
     return rows
+
+
+def _digits(rnd, value):
+    """value to one to four significant digits."""
+    return float("%.*g" % (rnd.randint(1, 4), value))
 
 
 def _hidden_value(rnd, v):
@@ -220,6 +333,78 @@ def _hidden_value(rnd, v):
         return rnd.choice([lb, ub, round(rnd.uniform(lb, ub), 3)])
     low, high = math.ceil(lb), math.floor(ub)
     return rnd.randint(low, high) if low <= high else lb
+
+
+# ---- the same model in other units ------------------------------------------------------
+
+# The engines' limits on the data (a coefficient of rows and indicator rows,
+# a cost): beyond them every path refuses the model.
+COEFFICIENT_LIMIT = 1e15
+COST_LIMIT = 1e20
+
+
+def in_units(seed, spec, rows=()):
+    """The model of spec and its hidden rows written in other units: each
+    continuous and semi-continuous column x = s x' (s from 1e-5 to 1e6: its
+    bounds divided by s, its coefficients and cost multiplied), each row and
+    indicator row multiplied by a factor from 1e-3 to 1e7, the objective by
+    one from 1e-3 to 1e8. Returns (spec, rows, the objective's factor): an
+    optimum divided by that factor is the optimum of the model of spec.
+    Draws that take the data beyond the engines' limits are drawn again a
+    few times, so most models in other units stay within them. Its own
+    generator."""
+    rnd = random.Random("units-%d" % seed)
+    whole = with_rows(spec, list(rows))
+    for _ in range(5):
+        units = {"columns": [_factor(rnd, -5, 6) if v["type"] in "CS" and rnd.random() < 0.85
+                             else 1.0 for v in spec["vars"]],
+                 "rows": [_factor(rnd, -3, 7) for _ in whole["rows"]],
+                 "indicators": [_factor(rnd, -3, 7) for _ in whole["indicators"]],
+                 "obj": _factor(rnd, -3, 8)}
+        new = rescaled(whole, units)
+        if within_limits(new):
+            break
+    cut = len(new["rows"]) - len(rows)
+    return dict(new, rows=new["rows"][:cut]), new["rows"][cut:], units["obj"]
+
+
+def _factor(rnd, low, high):
+    """A factor from 10^low to 10^high: a power of ten or any number with
+    up to four significant digits; now and then 1."""
+    if rnd.random() < 0.15:
+        return 1.0
+    if rnd.random() < 0.4:
+        return 10.0 ** rnd.randint(low, high)
+    return _digits(rnd, 10.0 ** rnd.uniform(low, high))
+
+
+def rescaled(spec, units):
+    """The model of spec in the units given: factors of its columns
+    ("columns"), rows ("rows"), indicator rows ("indicators") and objective
+    ("obj")."""
+    columns = units["columns"]
+
+    def row(r, factor):
+        *terms, sense, rhs = r
+        return [[j, c * columns[j] * factor] for j, c in terms] + [sense, rhs * factor]
+
+    new = dict(spec, vars=[dict(v, lb=v["lb"] / s, ub=v["ub"] / s, obj=v["obj"] * s * units["obj"])
+                           for v, s in zip(spec["vars"], columns)],
+               rows=[row(r, f) for r, f in zip(spec["rows"], units["rows"])],
+               indicators=[dict(ind, row=row(ind["row"], f))
+                           for ind, f in zip(spec["indicators"], units["indicators"])],
+               anchor=[a / s for a, s in zip(spec["anchor"], columns)], units=units)
+    if "ray" in spec:
+        j = spec["ray"]["var"]
+        new["ray"] = {"var": j, "cost": abs(new["vars"][j]["obj"])}
+    return new
+
+
+def within_limits(spec):
+    """Whether the model's data lie within the engines' limits."""
+    rows = spec["rows"] + [ind["row"] for ind in spec["indicators"]]
+    return (all(abs(c) < COEFFICIENT_LIMIT for *terms, _, _ in rows for _, c in terms)
+            and all(abs(v["obj"]) < COST_LIMIT for v in spec["vars"]))
 
 
 def is_mip(spec):
@@ -294,8 +479,10 @@ def solve(spec, path, out, max_time=5.0, hidden=()):
     exec(source(spec), ns)
     m, x = ns["m"], ns["x"]
     m.setParam("MaxTime", max_time)
-    # Optima compared within 1e-6: no search may stop within the default gap.
+    # Optima compared within 1e-6: no search may stop within the default gaps
+    # (an absolute gap would be a different one in other units).
     m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
     callback = None
     if path == "cbc" and not spec["sos"] and not spec["indicators"]:
         m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
@@ -340,9 +527,14 @@ def _cutting_callback(spec, rows, x, offer):
 
 
 def _violation(terms, sense, rhs, values):
-    """How far values are outside a row, in units of its largest coefficient."""
+    """How far values are outside a row, in the units the engines judge it
+    in: a row whose coefficients all exceed 1 is scaled down, no further
+    than its smallest reaching 1, and one whose largest lies below 1 up to
+    bring that to 1 (so a big-M row is judged in the units of its small
+    terms, not of M)."""
     gap = sum(c * values[j] for j, c in terms) - rhs
-    size = max([1.0] + [abs(c) for _, c in terms])
+    sizes = [abs(c) for _, c in terms if c]
+    size = min(max(sizes), max(1.0, min(sizes))) if sizes else 1.0
     below, above = max(0.0, -gap), max(0.0, gap)
     return {"<=": above, ">=": below, "==": max(above, below)}[sense] / size
 
@@ -404,8 +596,23 @@ def pieces(spec):
     return count
 
 
+def enumeration(spec):
+    """(answer, how): answer is (status, objective) or None; how says
+    "enumerated", "not small", or why the enumeration cannot judge it."""
+    try:
+        answer = _enumerate(spec)
+    except Unjudged as e:
+        return None, "unjudged: %s" % e
+    return answer, "enumerated" if answer else "not small"
+
+
 def enumerate_answer(spec):
-    """(status, objective) by enumeration, or None when the model is not small."""
+    """(status, objective) by enumeration, or None when the model is not
+    small or linprog's answers cannot be certified."""
+    return enumeration(spec)[0]
+
+
+def _enumerate(spec):
     count = pieces(spec)
     if count is None or count > MAX_PIECES:
         return None
@@ -451,42 +658,151 @@ def enumerate_answer(spec):
     return OPTIMAL, sign * best
 
 
+class Unjudged(Exception):
+    """linprog's answer for a piece fails its check: the enumeration cannot
+    judge the model honestly."""
+
+
+# linprog (HiGHS) drops coefficients below 1e-9 and refuses those of 1e15 or
+# more: each row is scaled, by a power of two, to bring its largest
+# coefficient to 1 but no further than its smallest reaching SMALLEST_KEPT.
+SMALLEST_KEPT = 1e-6
+LARGEST_KEPT = 1e12
+# How far linprog's point may be outside a row, relative to the row's terms
+# at that point and its side; and the gap its certificate may leave,
+# relative to the objective's terms: both far tighter than the comparison.
+ROW_SLACK = 1e-9
+CERTIFIED_GAP = 1e-8
+
+
+def _power_of_two(value):
+    return 2.0 ** round(math.log2(value))
+
+
 def _lp(cost, lower, upper, rows, n):
+    """(status, objective) of the LP piece: min cost x within the bounds and
+    rows. Fixed columns are taken out (their terms go to the sides, exactly
+    as far as floats go), so that a big-M coefficient of a fixed binary
+    never meets linprog; an optimum is certified by a duality gap computed
+    from the rows as given. Raises Unjudged when it cannot be."""
     # Imported here: the children that solve never need it.
     from scipy.optimize import linprog
 
-    a_ub, b_ub, a_eq, b_eq = [], [], [], []
+    free = [j for j in range(n) if lower[j] != upper[j]]
+    where = {j: k for k, j in enumerate(free)}
+    constant = math.fsum(cost[j] * lower[j] for j in range(n) if lower[j] == upper[j])
+    # Each row as (coefficients over the free columns, side, "ub" or "eq"), <= for "ub".
+    kept = []
     for *terms, sense, rhs in rows:
-        a = np.zeros(n)
+        a = np.zeros(len(free))
+        parts = [rhs]
         for j, c in terms:
-            a[j] += c
-        # Rows and objective of scaled data are solved at scale 1 here.
-        size = np.abs(a).max()
-        if size > 0:
-            a, rhs = a / size, rhs / size
-        if sense == "<=":
-            a_ub.append(a)
-            b_ub.append(rhs)
-        elif sense == ">=":
-            a_ub.append(-a)
-            b_ub.append(-rhs)
-        else:
-            a_eq.append(a)
-            b_eq.append(rhs)
-    bounds = [(None if math.isinf(lo) else lo, None if math.isinf(up) else up)
-              for lo, up in zip(lower, upper)]
+            if j in where:
+                a[where[j]] += c
+            else:
+                parts.append(-c * lower[j])
+        side = math.fsum(parts)
+        flip = -1.0 if sense == ">=" else 1.0
+        a, side = flip * a, flip * side
+        kind = "eq" if sense == "==" else "ub"
+        if not a.any():
+            # Only fixed columns: the row holds or not, up to its rounding.
+            slack = ROW_SLACK * math.fsum(abs(p) for p in parts)
+            if side < -slack or (kind == "eq" and side > slack):
+                return INFEASIBLE, None
+            continue
+        kept.append((a, side, kind))
+    if not free:
+        return OPTIMAL, constant
+    c = np.array([cost[j] for j in free])
+    lo = [lower[j] for j in free]
+    up = [upper[j] for j in free]
+    factors = [_row_factor(a) for a, _, _ in kept]
+    ub = [(f * a, f * b) for (a, b, kind), f in zip(kept, factors) if kind == "ub"]
+    eq = [(f * a, f * b) for (a, b, kind), f in zip(kept, factors) if kind == "eq"]
+    bounds = [(None if math.isinf(v) else v, None if math.isinf(w) else w) for v, w in zip(lo, up)]
 
-    def run(c):
-        return linprog(c, A_ub=np.array(a_ub) if a_ub else None, b_ub=b_ub or None,
-                       A_eq=np.array(a_eq) if a_eq else None, b_eq=b_eq or None,
-                       bounds=bounds, method="highs")
+    def run(objective):
+        return linprog(objective, A_ub=np.array([a for a, _ in ub]) if ub else None,
+                       b_ub=[b for _, b in ub] or None,
+                       A_eq=np.array([a for a, _ in eq]) if eq else None,
+                       b_eq=[b for _, b in eq] or None, bounds=bounds, method="highs")
 
-    scale = np.abs(cost).max() or 1.0
-    res = run(cost / scale)
-    if res.status == 0:
-        return OPTIMAL, res.fun * scale
+    scale = _cost_factor(c)
+    res = run(c * scale)
     if res.status == 3:  # unbounded, once a feasible point is seen
-        return (UNBOUNDED, None) if run(np.zeros(n)).status == 0 else (INFEASIBLE, None)
+        return (UNBOUNDED, None) if run(np.zeros(len(free))).status == 0 else (INFEASIBLE, None)
     if res.status == 2:
         return INFEASIBLE, None
-    raise AssertionError("linprog failed: %s" % res.message)
+    if res.status == 4:
+        raise Unjudged("linprog ran into numerical trouble")
+    if res.status != 0:
+        raise AssertionError("linprog failed: %s" % res.message)
+    # The duals of the rows as given: linprog's marginals are those of the
+    # scaled rows and costs.
+    marginals = iter(res.ineqlin.marginals if ub else [])
+    equalities = iter(res.eqlin.marginals if eq else [])
+    duals = [(next(marginals) if kind == "ub" else next(equalities)) * f / scale
+             for (_, _, kind), f in zip(kept, factors)]
+    return OPTIMAL, constant + _certified(c, lo, up, kept, duals, res.x)
+
+
+def _row_factor(a):
+    nonzero = np.abs(a[a != 0])
+    largest, smallest = nonzero.max(), nonzero.min()
+    f = _power_of_two(1 / largest)
+    if smallest * f < SMALLEST_KEPT:
+        f = _power_of_two(SMALLEST_KEPT / smallest) * 2
+    if largest * f > LARGEST_KEPT:
+        raise Unjudged("a row spans more than linprog keeps")
+    return f
+
+
+def _cost_factor(c):
+    """A power of two that brings the largest cost to 1, or beyond (up to
+    1e16) for the smallest to reach 1e-4: HiGHS takes a cost under its dual
+    tolerance (1e-7) for none."""
+    nonzero = np.abs(c[c != 0])
+    if not len(nonzero):
+        return 1.0
+    g = _power_of_two(1 / nonzero.max())
+    if nonzero.min() * g < 1e-4:
+        g = min(_power_of_two(1e-4 / nonzero.min()), _power_of_two(1e16 / nonzero.max()))
+    return g
+
+
+def _certified(c, lo, up, rows, duals, x):
+    """c x at linprog's point x, once x keeps to the bounds and rows within
+    ROW_SLACK of their terms and the duals (the rows' signs forced right)
+    give a lower bound within CERTIFIED_GAP of it: so the optimum of the
+    rows as given, whatever linprog made of them. Raises Unjudged if not."""
+    for v, low, high in zip(x, lo, up):
+        if v < low - ROW_SLACK * max(1.0, abs(low)) or v > high + ROW_SLACK * max(1.0, abs(high)):
+            raise Unjudged("linprog's point is outside a bound")
+    for a, b, kind in rows:
+        activity = math.fsum(a * x)
+        slack = ROW_SLACK * (math.fsum(np.abs(a * x)) + abs(b))
+        if activity > b + slack or (kind == "eq" and activity < b - slack):
+            raise Unjudged("linprog's point is outside a row")
+    # Weak duality: y <= 0 on the <= rows (a minimum), the reduced costs
+    # taken at whichever bound their sign asks for.
+    y = [min(d, 0.0) if kind == "ub" else d for d, (_, _, kind) in zip(duals, rows)]
+    reduced = c - sum((yi * a for yi, (a, _, _) in zip(y, rows)), np.zeros(len(c)))
+    weight = np.abs(c) + sum((np.abs(yi * a) for yi, (a, _, _) in zip(y, rows)), np.zeros(len(c)))
+    parts = [yi * b for yi, (_, b, _) in zip(y, rows)]
+    for j, r in enumerate(reduced):
+        bound = lo[j] if r > 0 else up[j]
+        if math.isinf(bound):
+            if abs(r) > 1e-12 * weight[j]:
+                raise Unjudged("linprog's duals leave a reduced cost toward an infinite bound")
+            bound = x[j]
+        parts.append(r * bound)
+    primal = math.fsum(c * x)
+    dual = math.fsum(parts)
+    # The gap allowed relative to the objective's terms, and the rounding of
+    # the dual bound's own terms, which may cancel.
+    allowed = (CERTIFIED_GAP * math.fsum(np.abs(c * x)) + 1e-13 * math.fsum(abs(p) for p in parts)
+               + 1e-12 * np.abs(c).max())
+    if primal - dual > allowed:
+        raise Unjudged("linprog's answer is not certified optimal")
+    return primal
