@@ -226,6 +226,15 @@ UNBOUNDED_RELAXATION = {
         m.addConstr((b == 1) >> (x <= 5))
         m.setObjective(x - b, TVX.MAXIMIZE)
         """, TVX.UNBOUNDED, None),
+    # The ray raises y and the indicator's slack 1e5 times as fast: boxed
+    # with y, the slack hid it (its slope 1e-8 in the box), OPTIMAL -0.001.
+    "indicator_slack_along_a_ray": ("""
+        m = Model()
+        b = m.addVar(vtype=TVX.BINARY)
+        y = m.addVar(lb=-2, obj=0.001, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addGenConstrIndicator(b, False, 1e5 * y <= -1e5)
+        """, TVX.UNBOUNDED, None),
     # A ray along x[7] whose cost is 1e-17 of the others: the search for a
     # ray with magnified costs failed, and the search that followed from the
     # relaxation taken for bounded called the model INFEASIBLE.

@@ -142,6 +142,13 @@ MODELS = {
     "penalty_1e11": (penalty(1e11), -10),
     "penalty_1e13": (penalty(1e13), -10),
     "penalty_1e19": (penalty(1e19), -10),
+    # CLP solves no LP with a cost of 1e19: INFEASIBLE on the CBC path.
+    "penalty_1e19_paid": ("""
+        m = Model()
+        s = m.addVar(ub=5, obj=1e19)
+        y = m.addVar(ub=4, obj=1e-5)
+        m.addConstr(s >= 3)
+        """, 3e19),
     # Costs all under the engines' absolute tolerance: an objective in
     # nanodollars is still an objective.
     "tiny_costs": ("""

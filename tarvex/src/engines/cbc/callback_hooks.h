@@ -141,9 +141,9 @@ class SearchHooks {
   std::vector<CbcSimpleInteger *> integer_of_;
   Request request_;
   double cutoff_increment_ = 0;  // CBC's before the search
-  int strong_ = 0;         // CBC's strong branching candidates, none while a request waits
-  NodeTag node_;           // of the last round
-  bool call_node_ = true;  // MIPNODE is due at this round
+  int strong_ = 0;               // CBC's strong branching candidates, none while a request waits
+  NodeTag node_;                 // of the last round
+  bool call_node_ = true;        // MIPNODE is due at this round
 };
 
 }  // namespace tvx

@@ -20,8 +20,10 @@ namespace {
 // a big-M row; larger ones would only spoil the relaxation's numerics.
 constexpr double kMaxBigM = 1e5;
 
-// The largest cost the search states; larger ones are scaled down to it.
+// The largest cost the search states; larger ones are scaled down toward
+// it. CLP solves no LP with a cost beyond kLargestSolved (1e18 still solves).
 constexpr double kLargestCost = 1e6;
+constexpr double kLargestSolved = 1e17;
 
 // A power of two, so that scaled costs are exact: costs all far below 1
 // scaled up (tiny_cost_scale), large ones down, no cost made smaller than
@@ -36,7 +38,12 @@ double objective_scale(const Store &model) {
   }
   if (largest == 0) return 1;
   const double up = tiny_cost_scale(model);
-  return up != 1 ? up : shrink_scale(smallest, largest, kLargestCost);
+  if (up != 1) return up;
+  const double down = shrink_scale(smallest, largest, kLargestCost);
+  // Beyond kLargestSolved CLP fails whatever the others (1e19 beside 1e-5
+  // and beside 1 alike): costs come down to it, the smallest with them.
+  if (largest * down <= kLargestSolved) return down;
+  return std::exp2(std::floor(std::log2(kLargestSolved / largest)));
 }
 
 // The greatest common divisor of the row's coefficients when every column

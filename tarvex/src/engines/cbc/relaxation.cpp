@@ -116,9 +116,12 @@ class Settler {
   // A ray of the part's relaxation whose slope exceeds the dual tolerance,
   // scaled into the box |d| <= 1; empty when there is none.
   std::vector<double> ray(const OsiClpSolverInterface &part);
+  // The LP of ray(), its costs magnified by magnified, solved.
+  std::unique_ptr<OsiClpSolverInterface> cone_lp(const OsiClpSolverInterface &part,
+                                                 double magnified);
   // The cone LP's solution scaled to the box, when it holds there: empty
   // when it was a small point that only the tolerances let through.
-  static std::vector<double> held_ray(const OsiClpSolverInterface &cone);
+  std::vector<double> held_ray(const OsiClpSolverInterface &cone) const;
   // A part whose relaxation has the ray ray_: a feasible point of the model
   // along it (kPoint), or kNone, the part split into smaller ones on parts.
   Search split(const Fixed &part, std::vector<Fixed> &parts);
@@ -238,32 +241,22 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   std::vector<double> along = column_ray(part);
   if (!along.empty()) return along;
   // min cost.d over the recession cone of the part within the box
-  // |d_j| <= 1: bounded, and its slope -cost.d is what a reduced cost is to
-  // the simplex, so it is judged against the dual tolerance. CLP solves it
-  // with the costs magnified, or it would judge a slope near the tolerance
-  // by its own scaled costs and miss it; no further than CLP still solves
-  // it (costs of 3e15 failed).
+  // |d_j| <= 1 on the model's columns (the formulation's own, slacks and
+  // switches, follow them unboxed and cost nothing): bounded, and its slope
+  // -cost.d is what a reduced cost is to the simplex, so it is judged
+  // against the dual tolerance. CLP solves it with the costs magnified, or
+  // it would judge a slope near the tolerance by its own scaled costs and
+  // miss it; failing that (costs of 3e15 failed), magnified no further than
+  // it still solves.
   double largest = 0;
   for (double c : f_.cost) largest = std::max(largest, std::fabs(c));
-  const double magnified =
-      std::min(kRaySlopeShown / dual_tolerance_, kLargestConeCost / std::max(largest, 1.0));
-  std::unique_ptr<OsiClpSolverInterface> cone(new OsiClpSolverInterface(part));
-  cone->passInMessageHandler(&quiet_);
-  const double inf = cone->getInfinity();
-  const auto homogeneous = [inf](double side, double box) {
-    return std::fabs(side) >= inf ? box : 0.0;
-  };
-  for (int j = 0; j < cone->getNumCols(); ++j) {
-    cone->setColBounds(j, homogeneous(part.getColLower()[j], -1.0),
-                       homogeneous(part.getColUpper()[j], 1.0));
-    cone->setObjCoeff(j, magnified * f_.cost[to_size(j)]);
+  const double full = kRaySlopeShown / dual_tolerance_;
+  const double capped = std::min(full, kLargestConeCost / std::max(largest, 1.0));
+  std::unique_ptr<OsiClpSolverInterface> cone;
+  for (const double magnified : {full, capped}) {
+    cone = cone_lp(part, magnified);
+    if (cone->isProvenOptimal() || magnified == capped) break;
   }
-  for (int i = 0; i < cone->getNumRows(); ++i) {
-    cone->setRowBounds(i, homogeneous(part.getRowLower()[i], -inf),
-                       homogeneous(part.getRowUpper()[i], inf));
-  }
-  cone->setHintParam(OsiDoDualInInitial, false, OsiHintDo);
-  cone->initialSolve();
   if (!cone->isProvenOptimal()) return {};
   std::vector<double> d = held_ray(*cone);
   double slope = 0;
@@ -275,11 +268,34 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   return d;
 }
 
-std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) {
+std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterface &part,
+                                                        double magnified) {
+  std::unique_ptr<OsiClpSolverInterface> cone(new OsiClpSolverInterface(part));
+  cone->passInMessageHandler(&quiet_);
+  const double inf = cone->getInfinity();
+  const int boxed = p_.model.num_vars();
+  for (int j = 0; j < cone->getNumCols(); ++j) {
+    const double box = j < boxed ? 1.0 : inf;
+    cone->setColBounds(j, part.getColLower()[j] <= -inf ? -box : 0.0,
+                       part.getColUpper()[j] >= inf ? box : 0.0);
+    cone->setObjCoeff(j, magnified * f_.cost[to_size(j)]);
+  }
+  for (int i = 0; i < cone->getNumRows(); ++i) {
+    cone->setRowBounds(i, part.getRowLower()[i] <= -inf ? -inf : 0.0,
+                       part.getRowUpper()[i] >= inf ? inf : 0.0);
+  }
+  cone->setHintParam(OsiDoDualInInitial, false, OsiHintDo);
+  cone->initialSolve();
+  return cone;
+}
+
+std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
   const int n = cone.getNumCols();
   const double *x = cone.getColSolution();
   double largest = 0;
-  for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(x[j]));
+  for (int j = 0; j < std::min(n, p_.model.num_vars()); ++j) {
+    largest = std::max(largest, std::fabs(x[j]));
+  }
   if (largest <= 0) return std::vector<double>(to_size(n), 0.0);
   std::vector<double> d(x, x + n);
   for (double &v : d) v /= largest;
@@ -464,8 +480,19 @@ Settled Settler::run() {
   if (!ray_possible(lp_)) return s;
   const Lp status = root(s);
   if (status == Lp::kStopped) return stopped(s);
-  // A search from a relaxation CLP cannot settle proves nothing.
-  if (status == Lp::kFailed) return gave_up(s, "CLP found no answer for the relaxation");
+  // A search from a relaxation CLP cannot settle proves nothing, but for
+  // infeasibility, which the feasibility question, bounded, settles.
+  if (status == Lp::kFailed) {
+    switch (feasible(Fixed())) {
+      case Search::kNone:
+        s.kind = Settled::kNoPoint;
+        return s;
+      case Search::kStopped:
+        return stopped(s);
+      default:
+        return gave_up(s, "CLP found no answer for the relaxation");
+    }
+  }
   if (status != Lp::kUnbounded) return s;
   s.unbounded = true;
   p_.log().line("The LP relaxation is unbounded; settling it before the search.");
