@@ -11,7 +11,10 @@
 
 #include "core/numeric.h"
 #include "core/status.h"
+#include "engines/highs/answer_choice.h"
+#include "engines/highs/certificate.h"
 #include "engines/highs/highs.h"
+#include "solve/answer_check.h"
 #include "solve/prepare.h"
 
 namespace tvx {
@@ -162,6 +165,10 @@ Columns columns_of(const Problem &p) {
 constexpr double kLargeMatrixValue = 1e15;
 constexpr double kInfiniteCost = 1e20;
 constexpr double kMaxSemiVariableUpper = 1e5;
+// HiGHS drops matrix entries of this magnitude or less: its default, 1e-9,
+// dropped a user's 3e-10 beside a column of 1e5 (a model in other units)
+// and answered a point that breaks the row. This is its smallest value.
+constexpr double kSmallMatrixValue = 1e-12;
 
 // The smallest values HiGHS accepts for its tolerance options (it refuses
 // a smaller one): the primal, dual and MIP feasibility tolerances, and the
@@ -170,9 +177,33 @@ constexpr double kMaxSemiVariableUpper = 1e5;
 constexpr double kMinFeasibilityTolerance = 1e-10;
 constexpr double kMinIpmOptimalityTolerance = 1e-12;
 
-// The method of an LP, and the options only an LP takes. Returns the method
-// (-1: HiGHS's choice).
-int set_lp_options(Options &o, const Problem &p) {
+// An LP's answer is certified (certificate.h) relative to the terms
+// involved, with these shares of HiGHS's absolute tolerances: a row's terms
+// and sides add up to 100 and more where a unit tolerance is too coarse,
+// and an optimum must agree with another to 1e-7 of the objective's terms
+// where HiGHS's dual tolerance leaves it that far off.
+constexpr double kCertificatePrimalShare = 1e-2;
+constexpr double kCertificateDualShare = 1e-1;
+
+// HiGHS has one pair of feasibility tolerances for every method: the
+// interior ones where an LP is solved by an interior method.
+bool interior_method(const Problem &p, bool lp) {
+  const int method = p.int_param(Param::Method);
+  return lp && (method == 2 || method == 3);
+}
+double primal_tolerance(const Problem &p, bool lp) {
+  return std::max(kMinFeasibilityTolerance,
+                  p.param(interior_method(p, lp) ? Param::IPM_PrimalTolerance
+                                                 : Param::SPX_PrimalTolerance));
+}
+double dual_tolerance(const Problem &p, bool lp) {
+  return std::max(kMinFeasibilityTolerance, p.param(interior_method(p, lp)
+                                                        ? Param::IPM_DualTolerance
+                                                        : Param::SPX_DualTolerance));
+}
+
+// The method of an LP, and the options only an LP takes.
+void set_lp_options(Options &o, const Problem &p) {
   const int method = p.int_param(Param::Method);
   switch (method) {
     case 0:
@@ -201,7 +232,6 @@ int set_lp_options(Options &o, const Problem &p) {
   o.integer("simplex_dual_edge_weight_strategy", p.int_param(Param::SPX_DualPricing));
   // Any optimal point will do: no crossover to a basic one.
   if (p.int_param(Param::SolutionTarget) == 1) o.text("run_crossover", "off");
-  return method;
 }
 
 void set_mip_options(Options &o, const Problem &p, double scale) {
@@ -231,18 +261,12 @@ void set_options(Options &o, const Problem &p, bool lp, bool mip, double scale) 
   const int presolve = p.int_param(Param::Presolve);
   if (presolve == 0) o.text("presolve", "off");
   if (presolve == 1) o.text("presolve", "on");
-  const int method = lp ? set_lp_options(o, p) : -1;
+  if (lp) set_lp_options(o, p);
   o.real("large_matrix_value", kLargeMatrixValue);
+  o.real("small_matrix_value", kSmallMatrixValue);
   o.real("infinite_cost", kInfiniteCost);
-
-  // HiGHS has one pair of feasibility tolerances for every method.
-  const bool interior = method == 2 || method == 3;
-  o.real("primal_feasibility_tolerance",
-         std::max(kMinFeasibilityTolerance,
-                  p.param(interior ? Param::IPM_PrimalTolerance : Param::SPX_PrimalTolerance)));
-  o.real("dual_feasibility_tolerance",
-         std::max(kMinFeasibilityTolerance,
-                  p.param(interior ? Param::IPM_DualTolerance : Param::SPX_DualTolerance)));
+  o.real("primal_feasibility_tolerance", primal_tolerance(p, lp));
+  o.real("dual_feasibility_tolerance", dual_tolerance(p, lp));
   o.real("ipm_optimality_tolerance",
          std::max(kMinIpmOptimalityTolerance, p.param(Param::IPM_GapTolerance)));
   o.integer("simplex_iteration_limit", p.int_param(Param::SPX_MaxIterations));
@@ -487,30 +511,53 @@ void set_status(void *highs, HighsInt ran, const Problem &p, const Listener &lis
   }
 }
 
+// The point and its objective, and duals where HiGHS has them: for an LP
+// whatever their status (its certificate judges them, certificate.h), for
+// a QP only feasible ones.
+void read_point(void *highs, const Columns &cols, bool lp, const std::vector<double> &scales,
+                Results &r) {
+  const std::size_t n = to_size(Highs_getNumCols(highs)), m = to_size(Highs_getNumRows(highs));
+  std::vector<double> x(n), col_dual(n), row_value(m), row_dual(m);
+  if (Highs_getSolution(highs, x.data(), col_dual.data(), row_value.data(), row_dual.data()) ==
+      kHighsStatusError) {
+    return;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    if (cols.negated[j]) x[j] = -x[j];
+  }
+  r.x = std::move(x);
+  r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
+  const HighsInt duals = int_info(highs, "dual_solution_status");
+  if (cols.mip || (lp ? duals == kHighsSolutionStatusNone : duals != kHighsSolutionStatusFeasible)) {
+    return;
+  }
+  for (std::size_t i = 0; i < scales.size(); ++i) row_dual[i] *= scales[i];
+  for (double &y : row_dual) y /= cols.scale;
+  for (double &d : col_dual) d /= cols.scale;
+  r.dual = std::move(row_dual);
+  r.reduced_cost = std::move(col_dual);
+}
+
+void read_basis(void *highs, Results &r) {
+  if (int_info(highs, "basis_validity") != kHighsBasisValidityValid) return;
+  std::vector<HighsInt> col_status(to_size(Highs_getNumCols(highs)));
+  std::vector<HighsInt> row_status(to_size(Highs_getNumRows(highs)));
+  if (Highs_getBasis(highs, col_status.data(), row_status.data()) == kHighsStatusError) return;
+  Basis basis;
+  for (HighsInt s : col_status) basis.col.push_back(basis_from_highs(s));
+  for (HighsInt s : row_status) basis.row.push_back(basis_from_highs(s));
+  r.basis = std::move(basis);
+}
+
 // The point, its objective, duals, basis and MIP bound when the status has
-// a point; rays of an LP that has none.
+// a point (an LP: when HiGHS has one); rays of an LP that has none.
 void read_results(void *highs, const Problem &p, const Columns &cols, bool lp,
                   const std::vector<double> &scales, SolveOutcome &out) {
   Results &r = out.results;
   const std::size_t n = to_size(p.model.num_vars()), m = to_size(p.model.num_rows());
-  if (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL) {
-    std::vector<double> x(n), col_dual(n), row_value(m), row_dual(m);
-    if (Highs_getSolution(highs, x.data(), col_dual.data(), row_value.data(), row_dual.data()) !=
-        kHighsStatusError) {
-      for (std::size_t j = 0; j < n; ++j) {
-        if (cols.negated[j]) x[j] = -x[j];
-      }
-      r.x = std::move(x);
-      r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
-      const bool duals = int_info(highs, "dual_solution_status") == kHighsSolutionStatusFeasible;
-      if (!cols.mip && duals) {
-        for (std::size_t i = 0; i < scales.size(); ++i) row_dual[i] *= scales[i];
-        for (double &y : row_dual) y /= cols.scale;
-        for (double &d : col_dual) d /= cols.scale;
-        r.dual = std::move(row_dual);
-        r.reduced_cost = std::move(col_dual);
-      }
-    }
+  if (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL ||
+      (lp && int_info(highs, "primal_solution_status") != kHighsSolutionStatusNone)) {
+    read_point(highs, cols, lp, scales, r);
     if (cols.mip) {
       double bound = 0;
       if (Highs_getDoubleInfoValue(highs, "mip_dual_bound", &bound) != kHighsStatusError &&
@@ -518,15 +565,7 @@ void read_results(void *highs, const Problem &p, const Columns &cols, bool lp,
         r.dual_obj = bound / cols.scale;
       }
     }
-    if (lp && int_info(highs, "basis_validity") == kHighsBasisValidityValid) {
-      std::vector<HighsInt> col_status(n), row_status(m);
-      if (Highs_getBasis(highs, col_status.data(), row_status.data()) != kHighsStatusError) {
-        Basis basis;
-        for (HighsInt s : col_status) basis.col.push_back(basis_from_highs(s));
-        for (HighsInt s : row_status) basis.row.push_back(basis_from_highs(s));
-        r.basis = std::move(basis);
-      }
-    }
+    if (lp) read_basis(highs, r);
   }
   if (lp && (r.status == TVX_STATUS_UNBOUNDED || r.status == TVX_STATUS_INF_OR_UBD)) {
     r.primal_ray = ray(highs, n, Highs_getPrimalRay);
@@ -539,6 +578,30 @@ void read_results(void *highs, const Problem &p, const Columns &cols, bool lp,
   }
 }
 
+// One run of HiGHS and its answer: status, values, statistics.
+void run_and_read(void *highs, const Problem &p, const Columns &cols, bool lp,
+                  const std::vector<double> &scales, const Listener &listener,
+                  SolveOutcome &out) {
+  const HighsInt ran = Highs_run(highs);
+  out.results.stats = stats_of(highs);
+  if (cols.mip) {
+    int64_t nodes = 0;
+    if (Highs_getInt64InfoValue(highs, "mip_node_count", &nodes) != kHighsStatusError) {
+      out.nodes = std::max<int64_t>(nodes, 0);
+    }
+  }
+  set_status(highs, ran, p, listener, out);
+  read_results(highs, p, cols, lp, scales, out);
+}
+
+// HiGHS's clock runs on over every run of one instance, and its time_limit
+// is on that clock: set to MaxTime, it holds the runs of a solve to MaxTime
+// together.
+bool out_of_time(void *highs, const Problem &p) {
+  const double max_time = p.param(Param::MaxTime);
+  return max_time < kInfinity && Highs_getRunTime(highs) >= max_time;
+}
+
 // HiGHS answers INF_OR_UBD where its relaxation has a ray and it has no
 // point to show (presolve, or a MIP's root): the same model without its
 // objective tells which. A point makes the model unbounded (with a ray of
@@ -547,14 +610,9 @@ void read_results(void *highs, const Problem &p, const Columns &cols, bool lp,
 // INF_OR_UBD. The quadratic case is left as it is.
 void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
   Results &r = out.results;
-  if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_INF_OR_UBD || !p.hessian.empty()) {
+  if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_INF_OR_UBD || !p.hessian.empty() ||
+      out_of_time(highs, p)) {
     return;
-  }
-  const double max_time = p.param(Param::MaxTime);
-  if (max_time < kInfinity) {
-    const double left = max_time - Highs_getRunTime(highs);
-    if (left <= 0) return;
-    Highs_setDoubleOptionValue(highs, "time_limit", left);
   }
   const HighsInt n = Highs_getNumCols(highs);
   const std::vector<double> zero(to_size(n), 0.0);
@@ -578,6 +636,129 @@ void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
     default:
       break;
   }
+}
+
+// The runs after the first of an LP whose answer is not settled
+// (certificate.h, answer_choice.h), in order, each without presolve: on
+// LPs of wide rows HiGHS's presolve was behind most wrong statuses. The
+// order is the one that settled most of 336 such LPs the first run got
+// wrong (2000 random ones, each also in other units): the first settled
+// 262, each later one some of the rest. No interior point method: IPX
+// hung on one of them, building its starting basis where no interrupt
+// check reaches it.
+struct Retry {
+  const char *name;      // for the log
+  int simplex_strategy;  // 1 dual, 4 primal
+  int scale_strategy;    // simplex_scale_strategy; -1 keeps HiGHS's
+  bool tight_dual;       // the dual feasibility tolerance at its smallest
+};
+constexpr Retry kRetries[] = {
+    {"dual simplex, scaled by largest values, tight dual tolerance", 1, 4, true},
+    {"primal simplex", 4, -1, false},
+    {"dual simplex, unscaled", 1, 0, false},
+    {"dual simplex, tight dual tolerance", 1, -1, true},
+};
+
+// The options of a retry: the problem's, then the retry's. The solver's
+// state goes too, so that no run starts from the basis of the one before.
+bool set_retry_options(void *highs, const Problem &p, const Columns &cols, const Retry &retry) {
+  if (Highs_resetOptions(highs) == kHighsStatusError) return false;
+  Options o(highs, p.log());
+  o.flag("output_flag", p.log().enabled());
+  o.flag("log_to_console", false);
+  set_options(o, p, true, false, cols.scale);
+  o.text("presolve", "off");
+  o.text("solver", "simplex");
+  o.integer("simplex_strategy", retry.simplex_strategy);
+  if (retry.scale_strategy >= 0) o.integer("simplex_scale_strategy", retry.scale_strategy);
+  if (retry.tight_dual) o.real("dual_feasibility_tolerance", kMinFeasibilityTolerance);
+  return o.ok() && Highs_clearSolver(highs) != kHighsStatusError;
+}
+
+void add_stats(SolveStats &total, const std::optional<SolveStats> &run) {
+  if (!run) return;
+  total.spx_iters += run->spx_iters;
+  total.ipm_iters += run->ipm_iters;
+}
+
+// An LP's runs: the first with the problem's options, then the retries
+// while no answer is settled, within MaxTime and until a stop request.
+void solve_lp(void *highs, const Problem &p, const Columns &cols,
+              const std::vector<double> &scales, const Listener &listener, SolveOutcome &out) {
+  const CertificateTolerance tol{kCertificatePrimalShare * primal_tolerance(p, true),
+                                 kCertificateDualShare * dual_tolerance(p, true)};
+  AnswerChoice choice(p.model, tol, p.log());
+  SolveStats total;
+  SolveOutcome answer;
+  run_and_read(highs, p, cols, true, scales, listener, answer);
+  add_stats(total, answer.results.stats);
+  bool go_on = worth_retrying(answer.code);
+  bool settled = choice.add(std::move(answer), "as set");
+  for (const Retry &retry : kRetries) {
+    if (settled || !go_on) break;
+    if (p.context.stop_requested() || out_of_time(highs, p)) {
+      choice.stop(p.context.stop_requested() ? p.context.stop_code()
+                                             : TVX_ERROR_ABORT_TIME_LIMIT);
+      break;
+    }
+    if (!set_retry_options(highs, p, cols, retry)) break;
+    SolveOutcome again;
+    run_and_read(highs, p, cols, true, scales, listener, again);
+    add_stats(total, again.results.stats);
+    go_on = worth_retrying(again.code);
+    settled = choice.add(std::move(again), retry.name);
+  }
+  out = choice.take();
+  total.solver_time = Highs_getRunTime(highs);
+  out.results.stats = total;
+}
+
+// HiGHS answered a MIP INFEASIBLE whose presolve had dropped coefficients,
+// when a point of its relaxation kept to the MIP. So the claim is put to
+// the relaxation without presolve, one LP: where its point keeps to the
+// MIP (integral where it must be), the claim is refuted and the MIP solved
+// again without presolve, starting from that point. A relaxation without
+// such a point leaves the claim standing: solving every infeasible MIP
+// again to confirm it would double its cost.
+void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
+                            const std::vector<double> &scales, const Listener &listener,
+                            SolveOutcome &out) {
+  if (!cols.mip || out.code != TVX_ERROR_OKAY || out.results.status != TVX_STATUS_INFEASIBLE ||
+      Highs_getModelStatus(highs) != kHighsModelStatusInfeasible || out_of_time(highs, p) ||
+      p.context.stop_requested()) {
+    return;
+  }
+  Options o(highs, p.log());
+  o.text("presolve", "off");
+  o.flag("solve_relaxation", true);
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
+  Highs_run(highs);
+  Results relaxation;
+  relaxation.status = TVX_STATUS_SUB_OPTIMAL;  // a point to read
+  read_point(highs, cols, false, scales, relaxation);
+  if (Highs_getModelStatus(highs) != kHighsModelStatusOptimal || !relaxation.x ||
+      !point_violation(p, *relaxation.x).empty()) {
+    p.log().line("HiGHS answered INFEASIBLE; its relaxation has no point that refutes it.");
+    return;
+  }
+  p.log().line("HiGHS answered INFEASIBLE, but its relaxation has a point that keeps to the "
+               "model: solving again without presolve, from that point.");
+  std::vector<HighsInt> index;
+  std::vector<double> value;
+  for (int j = 0; j < p.model.num_vars(); ++j) {
+    index.push_back(j);
+    value.push_back(cols.negated[to_size(j)] ? -(*relaxation.x)[to_size(j)]
+                                             : (*relaxation.x)[to_size(j)]);
+  }
+  o.flag("solve_relaxation", false);
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError ||
+      Highs_setSparseSolution(highs, int_size(index), index.data(), value.data()) ==
+          kHighsStatusError) {
+    return;
+  }
+  SolveOutcome again;
+  run_and_read(highs, p, cols, false, scales, listener, again);
+  out = std::move(again);
 }
 
 }  // namespace
@@ -643,16 +824,12 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   cols.drop_passed();
   set_start(highs, p, cols, lp);
 
-  const HighsInt ran = Highs_run(highs);
-  out.results.stats = stats_of(highs);
-  if (cols.mip) {
-    int64_t nodes = 0;
-    if (Highs_getInt64InfoValue(highs, "mip_node_count", &nodes) != kHighsStatusError) {
-      out.nodes = std::max<int64_t>(nodes, 0);
-    }
+  if (lp) {
+    solve_lp(highs, p, cols, scales, listener, out);
+  } else {
+    run_and_read(highs, p, cols, false, scales, listener, out);
+    confirm_mip_infeasible(highs, p, cols, scales, listener, out);
   }
-  set_status(highs, ran, p, listener, out);
-  read_results(highs, p, cols, lp, scales, out);
   settle_inf_or_ubd(highs, p, out);
 }
 
