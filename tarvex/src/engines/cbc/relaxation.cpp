@@ -138,6 +138,10 @@ class Settler {
   bool plain_mip() const;
   Search feasible_by_highs(double seconds);
   Settled stopped(Settled s);
+  // The answer when CLP cannot settle the model's relaxation: a search from
+  // it would prove nothing, but infeasibility, which the feasibility
+  // question, bounded, settles.
+  Settled unsettled(Settled s);
 
   const Problem &p_;
   const Formulation &f_;
@@ -474,25 +478,25 @@ Settler::Lp Settler::root(Settled &s) {
   return status;
 }
 
+Settled Settler::unsettled(Settled s) {
+  switch (feasible(Fixed())) {
+    case Search::kNone:
+      s.kind = Settled::kNoPoint;
+      return s;
+    case Search::kStopped:
+      return stopped(s);
+    default:
+      return gave_up(s, "CLP found no answer for the relaxation");
+  }
+}
+
 Settled Settler::run() {
   Settled s;
   // With every column bounded so is the relaxation, and no LP is needed.
   if (!ray_possible(lp_)) return s;
   const Lp status = root(s);
   if (status == Lp::kStopped) return stopped(s);
-  // A search from a relaxation CLP cannot settle proves nothing, but for
-  // infeasibility, which the feasibility question, bounded, settles.
-  if (status == Lp::kFailed) {
-    switch (feasible(Fixed())) {
-      case Search::kNone:
-        s.kind = Settled::kNoPoint;
-        return s;
-      case Search::kStopped:
-        return stopped(s);
-      default:
-        return gave_up(s, "CLP found no answer for the relaxation");
-    }
-  }
+  if (status == Lp::kFailed) return unsettled(s);
   if (status != Lp::kUnbounded) return s;
   s.unbounded = true;
   p_.log().line("The LP relaxation is unbounded; settling it before the search.");
