@@ -140,7 +140,8 @@ class SearchHooks {
   // The integer object of each column in CBC's list, null for others.
   std::vector<CbcSimpleInteger *> integer_of_;
   Request request_;
-  double cutoff_increment_ = 0;  // CBC's before the search
+  double cutoff_increment_ = 0;          // CBC's before the search
+  bool costs_on_integers_only_ = false;  // every column with a cost is integer
   int strong_ = 0;               // CBC's strong branching candidates, none while a request waits
   NodeTag node_;                 // of the last round
   bool call_node_ = true;        // MIPNODE is due at this round

@@ -61,6 +61,10 @@ SearchHooks::SearchHooks(const Problem &p, const Formulation &f, const OsiSolver
 void SearchHooks::attach(CbcModel &cbc) {
   cbc_ = &cbc;
   cutoff_increment_ = cbc.getCutoffIncrement();
+  costs_on_integers_only_ = true;
+  for (std::size_t j = 0; j < f_.cost.size(); ++j) {
+    if (f_.cost[j] != 0 && !f_.integer[j]) costs_on_integers_only_ = false;
+  }
   integer_of_ = add_search_objects(cbc, *this, f_.integer);
 }
 
@@ -316,9 +320,10 @@ int SearchHooks::offer(const std::vector<double> &given, double *objval) {
 // continuous column with a cost that no row holds, or only rows of unit
 // coefficients, ends at an integer bound) and then prunes every node within
 // a step of the incumbent. Cuts given later bound such a column anywhere:
-// the search keeps the step it had before it started, and its cutoff.
+// the search keeps the step it had before it started, and its cutoff. A
+// step that integer columns alone make holds whatever the cuts.
 void SearchHooks::keep_exact_cutoff() {
-  if (cbc_->getCutoffIncrement() <= cutoff_increment_) return;
+  if (cbc_->getCutoffIncrement() <= cutoff_increment_ || costs_on_integers_only_) return;
   cbc_->setCutoffIncrement(cutoff_increment_);
   if (has_incumbent()) cbc_->setCutoff(incumbent_obj_ - cutoff_increment_);
 }
