@@ -154,15 +154,20 @@ PreparedModel::PreparedModel(const Store &model, double tolerance) : model_(mode
 double shrink_scale(double smallest, double largest, double target) {
   if (!(smallest > 1) || largest <= target) return 1;
   // smallest * 2^k >= 1 for every k >= -floor(log2(smallest)).
-  const double k = std::max(std::round(std::log2(target / largest)), -std::floor(std::log2(smallest)));
+  const double k =
+      std::max(std::round(std::log2(target / largest)), -std::floor(std::log2(smallest)));
   return k < 0 ? std::exp2(k) : 1;
 }
 
 double row_scale(const Store &model, int i) {
+  return row_scale(model.rows().terms.value(i), model.rows().terms.length(i),
+                   model.rows().lhs[to_size(i)], model.rows().rhs[to_size(i)]);
+}
+
+double row_scale(const double *value, int n, double lhs, double rhs) {
   constexpr double kRange = 1024;
-  const double *value = model.rows().terms.value(i);
   double largest = 0, smallest = kInf;
-  for (int e = 0; e < model.rows().terms.length(i); ++e) {
+  for (int e = 0; e < n; ++e) {
     const double a = std::fabs(value[e]);
     if (a == 0) continue;
     largest = std::max(largest, a);
@@ -173,7 +178,7 @@ double row_scale(const Store &model, int i) {
   if (largest >= 1 / kRange) return 1;
   // Scaled up: nothing gets smaller, but a side may grow out of reach.
   double side = 0;
-  for (double s : {model.rows().lhs[to_size(i)], model.rows().rhs[to_size(i)]}) {
+  for (double s : {lhs, rhs}) {
     if (std::isfinite(finite_or_inf(s))) side = std::max(side, std::fabs(s));
   }
   double k = std::round(-std::log2(largest));

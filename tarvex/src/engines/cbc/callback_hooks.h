@@ -57,7 +57,9 @@ class SearchHooks {
   // ---- The search's objects (callback_objects.h) ----------------------------
   // The heuristic of the given solutions: whether one is waiting, and the
   // best, into x, when it improves on value and the incumbent (false: none).
-  bool has_given(const CbcModel *model) const { return model == cbc_ && !given_.empty(); }
+  bool has_given(const CbcModel *model) const {
+    return model == cbc_ && (!given_.empty() || pending_);
+  }
   bool next_given(const CbcModel *model, double &value, double *x);
   // The generator's round at a node of the main search (solver is CBC's).
   void round(const OsiSolverInterface &solver, OsiCuts &cs);
@@ -100,7 +102,17 @@ class SearchHooks {
 
  private:
   bool improves(double obj) const;
-  // How far x is outside cut, in units of the cut's largest coefficient.
+  // Puts CBC's cutoff increment back where CBC's deduction of it does not
+  // hold.
+  void keep_increment();
+  // The power of two by which a cut of coefficients val (none 0) and
+  // sides lb, ub is stated: as the same row up front (solve/prepare.h),
+  // its sides within what CBC takes.
+  static double cut_scale(const std::vector<double> &val, double lb, double ub);
+  // The unit of a stated cut's violations: its largest coefficient, at
+  // least 1.
+  static double cut_unit(const OsiRowCut &cut);
+  // How far x is outside cut, in units of cut_unit.
   static double violation(const OsiRowCut &cut, const double *x);
   bool violates_pool(const double *x, std::size_t from = 0) const;
   // The pool's cuts added, as rows, to the LP CBC checks candidates with.
@@ -109,8 +121,9 @@ class SearchHooks {
   bool others_satisfied(const double *x, const OsiBranchingInformation *info);
   // MIPSOL with a candidate better than the incumbent; false: rejected.
   bool judge(const double *x);
-  // Takes x, judged, as the incumbent of the search and of CBC.
-  void install(std::vector<double> x, double obj);
+  // Of the solutions given, the best that improves on value and the
+  // incumbent, into x and value; the others are dropped. False: none.
+  bool best_given(double &value, double *x);
   NodeTag node_now() const;
   void drop_request();
 
@@ -121,6 +134,8 @@ class SearchHooks {
   CbcModel *cbc_ = nullptr;
   const int n_model_, n_cols_;
   const double sign_, tol_, int_tol_;
+  // CBC's cutoff increment before the search; -1 where CBC's own holds.
+  double increment_ = -1;
 
   std::vector<OsiRowCut> pool_;
   // The LP of CBC's checks and how many of the pool's cuts are rows of it,
@@ -130,6 +145,7 @@ class SearchHooks {
   int check_lp_rows_ = 0;
   std::deque<std::vector<double>> approved_;
   std::vector<double> incumbent_;  // empty without one
+  bool pending_ = false;           // the incumbent is a start CBC has yet to take
   double incumbent_obj_ = kInf;
   int solutions_ = 0;
   int counted_ = 0;                         // CBC's solution count at the last incumbent taken

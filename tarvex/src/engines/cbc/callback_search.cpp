@@ -17,6 +17,7 @@
 #include "engines/cbc/callback_site.h"
 #include "engines/cbc/completion.h"
 #include "solve/answer_check.h"
+#include "solve/prepare.h"
 
 namespace tvx {
 namespace {
@@ -39,9 +40,16 @@ constexpr double kSamePoint = 1e-9;
 // A point violates a cut, or a cut lies outside the columns' bounds, when
 // it is off by more than SPX/PrimalTolerance and never by less than this: a
 // tighter test would take the rounding in CBC's LP points for a violation.
-// A point's violation is measured in units of the cut's largest
-// coefficient (at least 1), as CLP, which scales its rows, meets them.
+// A cut is stated as the same row up front would be (scaled by a power of
+// two, solve/prepare.h), and a point's violation is measured on the cut as
+// stated, in units of its largest coefficient (at least 1): as CLP, which
+// scales its rows again, meets it. Measured on the cut as given, a cut of
+// tiny coefficients was met within a margin that the row never had.
 constexpr double kMinCutTolerance = 1e-6;
+// CBC leaves out of its cut rounds, without a word, a cut whose lower side
+// lies above this or whose upper side lies below its negative: a cut is
+// scaled down by a power of two until its sides keep within.
+constexpr double kCbcCutSide = 1e10;
 
 }  // namespace
 
@@ -60,7 +68,27 @@ SearchHooks::SearchHooks(const Problem &p, const Formulation &f, const OsiSolver
 
 void SearchHooks::attach(CbcModel &cbc) {
   cbc_ = &cbc;
+  // Steps of integer columns alone hold whatever rows come.
+  bool steps_hold = true;
+  for (int j = 0; j < n_cols_; ++j) {
+    const std::size_t k = to_size(j);
+    if (f_.cost[k] != 0 && f_.col_lb[k] < f_.col_ub[k] && !f_.integer[k]) steps_hold = false;
+  }
+  increment_ = steps_hold ? -1 : cbc.getDblParam(CbcModel::CbcCutoffIncrement);
   integer_of_ = add_search_objects(cbc, *this, f_.integer);
+}
+
+// CBC deduces from the rows it starts with whether the objective moves in
+// steps (costs of integer columns, and of continuous ones that rows of +-1
+// tie to them), and then cuts off everything within a step of the
+// incumbent. The callback's cuts are rows it did not see: a continuous
+// column that no row bound at the start may be bound by a cut, and the
+// better points within the step were lost. Where a continuous column has a
+// cost, the increment is put back before CBC sets a cutoff from it.
+void SearchHooks::keep_increment() {
+  if (increment_ >= 0 && cbc_->getDblParam(CbcModel::CbcCutoffIncrement) != increment_) {
+    cbc_->setDblParam(CbcModel::CbcCutoffIncrement, increment_);
+  }
 }
 
 void SearchHooks::begin(const std::vector<double> &start) {
@@ -76,15 +104,22 @@ void SearchHooks::begin(const std::vector<double> &start) {
   }
   for (std::vector<double> &x : given_) points.push_back(std::move(x));
   given_.clear();
+  // The best is the incumbent at once, and CBC's once the heuristic of the
+  // given solutions hands it over (or the search ends): installed now, its
+  // cutoff would take the step CBC deduces at the start (keep_increment).
   for (std::vector<double> &x : points) {
     if (x.empty()) continue;
     const double obj = objective(x.data());
     if (!improves(obj) || !judge(x.data())) continue;
-    install(std::move(x), obj);
+    incumbent_ = std::move(x);
+    incumbent_obj_ = obj;
+    ++solutions_;
+    pending_ = true;
   }
 }
 
 bool SearchHooks::approve_candidate(const double *x) {
+  keep_increment();
   if (approved(x)) return !violates_pool(x);
   return judge(x);
 }
@@ -96,6 +131,7 @@ void SearchHooks::record_incumbent(const double *x) {
   if (count <= counted_) return;
   counted_ = count;
   const double obj = objective(x);
+  if (pending_ && !(obj > incumbent_obj_)) pending_ = false;
   if (!improves(obj)) return;
   incumbent_.assign(x, x + n_cols_);
   incumbent_obj_ = obj;
@@ -105,25 +141,30 @@ void SearchHooks::record_incumbent(const double *x) {
 void SearchHooks::node_done() { drop_request(); }
 
 void SearchHooks::end() {
-  // Solutions given after the last node that ran heuristics. CBC's own way
-  // in reads state the search has torn down; the plain copy does not.
+  // Solutions given after the last node that ran heuristics, and a start
+  // CBC has yet to take. CBC's own way in reads state the search has torn
+  // down; the plain copy does not.
   double value = incumbent_obj_;
   std::vector<double> x(to_size(n_cols_));
-  if (!next_given(cbc_, value, x.data()) || !judge(x.data())) return;
-  install(std::move(x), value);
-}
-
-void SearchHooks::install(std::vector<double> x, double obj) {
-  cbc_->setBestSolution(x.data(), n_cols_, obj, false);
-  incumbent_ = std::move(x);
-  incumbent_obj_ = obj;
-  ++solutions_;
+  if (best_given(value, x.data()) && judge(x.data())) {
+    cbc_->setBestSolution(x.data(), n_cols_, value, false);
+    incumbent_ = std::move(x);
+    incumbent_obj_ = value;
+    ++solutions_;
+  } else if (pending_) {
+    const double *best = cbc_->bestSolution();
+    if (best == nullptr || objective(best) > incumbent_obj_) {
+      cbc_->setBestSolution(incumbent_.data(), n_cols_, incumbent_obj_, false);
+    }
+  }
+  pending_ = false;
 }
 
 // ---- The search's objects ---------------------------------------------------
 
 void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   if (&solver != cbc_->solver() || p_.context.stop_requested()) return;
+  keep_increment();
   const NodeTag now = node_now();
   if (now != node_) {
     node_ = now;
@@ -181,6 +222,14 @@ bool SearchHooks::next_given(const CbcModel *model, double &value, double *x) {
     given_.clear();
     return false;
   }
+  if (best_given(value, x)) return true;
+  if (!pending_ || !(incumbent_obj_ < value)) return false;
+  std::copy(incumbent_.begin(), incumbent_.end(), x);
+  value = incumbent_obj_;
+  return true;
+}
+
+bool SearchHooks::best_given(double &value, double *x) {
   // The best point goes; the others, no better, are dropped.
   const std::vector<double> *best = nullptr;
   double best_obj = std::min(value, incumbent_obj_);
@@ -231,19 +280,34 @@ void SearchHooks::by_column(std::vector<int> &starts, std::vector<int> &rows,
 int SearchHooks::add_cut(const CutRow &row) {
   const double rhs = finite_or_inf(row.rhs);
   // NOLINTNEXTLINE(bugprone-narrowing-conversions): +infinity in ?: is no narrowing
-  const double lb = row.sense == '<' ? -kInf : rhs, ub = row.sense == '>' ? kInf : rhs;
+  double lb = row.sense == '<' ? -kInf : rhs, ub = row.sense == '>' ? kInf : rhs;
+  if ((std::isinf(lb) && lb > 0) || (std::isinf(ub) && ub < 0)) return TVX_CB_INCORRECT;
+  std::vector<int> ind;
+  std::vector<double> val;
+  for (std::size_t k = 0; k < row.ind.size(); ++k) {
+    if (row.val[k] == 0) continue;
+    ind.push_back(row.ind[k]);
+    val.push_back(row.val[k]);
+  }
+  const double scale = cut_scale(val, lb, ub);
+  for (double &a : val) a *= scale;
+  lb *= scale;
+  ub *= scale;
   // The row's range over the columns' bounds.
   double low = 0, high = 0;
-  for (std::size_t k = 0; k < row.ind.size(); ++k) {
-    const double a = row.val[k], l = f_.col_lb[to_size(row.ind[k])],
-                 u = f_.col_ub[to_size(row.ind[k])];
-    if (a == 0) continue;
+  for (std::size_t k = 0; k < ind.size(); ++k) {
+    const double a = val[k], l = f_.col_lb[to_size(ind[k])], u = f_.col_ub[to_size(ind[k])];
     low += a > 0 ? a * l : a * u;
     high += a > 0 ? a * u : a * l;
   }
-  if ((std::isinf(lb) && lb > 0) || (std::isinf(ub) && ub < 0)) return TVX_CB_INCORRECT;
   if (lb <= low && high <= ub) return TVX_CB_DECLINED;
-  if (low > ub + tol_ || high < lb - tol_) {
+  OsiRowCut cut;
+  cut.setRow(int_size(ind), ind.data(), val.data());
+  cut.setLb(std::isinf(lb) ? -COIN_DBL_MAX : lb);
+  cut.setUb(std::isinf(ub) ? COIN_DBL_MAX : ub);
+  cut.setGloballyValid(true);
+  const double allowed = tol_ * cut_unit(cut);
+  if (low > ub + allowed || high < lb - allowed) {
     // No point within the bounds satisfies it: as it would up front, it
     // leaves the model no feasible point, and it is said to be incorrect.
     // The pool takes two rows that contradict each other, which every LP
@@ -262,11 +326,6 @@ int SearchHooks::add_cut(const CutRow &row) {
     sync_check_lp();
     return TVX_CB_INCORRECT;
   }
-  OsiRowCut cut;
-  cut.setRow(int_size(row.ind), row.ind.data(), row.val.data());
-  cut.setLb(std::isinf(lb) ? -COIN_DBL_MAX : lb);
-  cut.setUb(std::isinf(ub) ? COIN_DBL_MAX : ub);
-  cut.setGloballyValid(true);
   if (has_incumbent() && violation(cut, incumbent_.data()) > tol_) return TVX_CB_INCORRECT;
   pool_.push_back(cut);
   sync_check_lp();
@@ -311,13 +370,24 @@ bool SearchHooks::improves(double obj) const {
          obj < incumbent_obj_ - kObjectiveTie * std::max(1.0, std::fabs(incumbent_obj_));
 }
 
-double SearchHooks::violation(const OsiRowCut &cut, const double *x) {
+double SearchHooks::cut_scale(const std::vector<double> &val, double lb, double ub) {
+  double scale = row_scale(val.data(), int_size(val), lb, ub);
+  const double beyond = std::max(lb * scale / kCbcCutSide, -ub * scale / kCbcCutSide);
+  if (beyond > 1) scale *= std::exp2(-std::ceil(std::log2(beyond)));
+  return scale;
+}
+
+double SearchHooks::cut_unit(const OsiRowCut &cut) {
   const CoinPackedVector &row = cut.row();
   double largest = 1;
   for (int k = 0; k < row.getNumElements(); ++k) {
     largest = std::max(largest, std::fabs(row.getElements()[k]));
   }
-  return cut.violated(x) / largest;
+  return largest;
+}
+
+double SearchHooks::violation(const OsiRowCut &cut, const double *x) {
+  return cut.violated(x) / cut_unit(cut);
 }
 
 bool SearchHooks::violates_pool(const double *x, std::size_t from) const {
