@@ -117,6 +117,21 @@ LINKED = ([("C", 0, INF, 1), ("C", 0, INF, 0), ("C", 0, INF, 0), ("C", 0, 1, 4),
 LINKING_ROWS = [([(0, 11), (1, 19), (2, -1)], "==", 0), ([(3, 17), (4, 27), (5, -1)], "==", 0),
                 ([(6, 1), (7, 1), (8, 1)], "==", 1), ([(6, 4), (7, 18), (8, 29), (9, -1)], "==", 0)]
 
+# A column of range 0.1 beside rows of 1e5: its lazy rows, of 1e-7 to 3e-3,
+# are two nearly parallel ones (CBC leaves one of them out of a round) and
+# a third; the pool met one of 3e-3 within 1e-6 where CLP, and CBC's check,
+# meet 1e-7, and the node of the optimum was lost (INFEASIBLE).
+NARROW = ([("I", 0, 40, 0), ("I", 0, 10, 0.37), ("C", 0.001, 0.1, -7000)], TVX.MAXIMIZE,
+          [([(1, 2), (0, 0.5)], ">=", 14.355), ([(0, -300), (2, 1e5)], "<=", 2562.82)], [])
+NARROW_ROWS = [([(2, -0.003)], "<=", -2.12042e-4), ([(2, -6e-4), (0, 1e-7)], "<=", -4.07284e-5),
+               ([(2, 1e-4)], "<=", 7.0714e-6)]
+# A column of range 0.01 and cost 1e6 beside rows of 5e8: the candidate
+# broke its lazy row of 2e-3 by 2.9e-7, within the pool's 1e-6.
+WIDE = ([("I", -10, 60, -7), ("C", 1000, 1e5, -0.25), ("C", 0, 0.01, 1e6), ("I", -10, 1000, 1000),
+         ("C", 1, 60, -250), ("C", 0, 100, -92.5)], TVX.MINIMIZE,
+        [([(2, 2e5), (0, 1), (5, 50), (3, 50), (1, -0.3)], ">=", 38313.1485),
+         ([(2, 5e8), (0, 5e5), (5, 2.5), (4, -1e6)], "<=", -33381911.50125)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -133,6 +148,11 @@ SCALED = [
     ("coefficients 2e-6 to 2e-5, no point", SMALL,
      SMALL_ROWS + [([(0, 2e-5), (1, -2e-5)], "==", -2.3748e-4)], None),
     ("equalities binding an SOS2's columns", LINKED, LINKING_ROWS, -76 / 7),
+    # 3.7 - 7000 * 2.12042e-4 / 0.003 (x0 = 16 lets x2 reach that).
+    ("coefficients 1e-7 to 3e-3 over a narrow column", NARROW, NARROW_ROWS,
+     3.7 - 7000 * 2.12042e-4 / 0.003),
+    ("coefficient 2e-3 beside rows of 5e8", WIDE, [([(2, -0.002)], "==", -1.999e-5)],
+     617169.9570833333),
 ]
 
 
@@ -167,8 +187,8 @@ def solve_model(model, rows, where, start=None):
     types = {"C": TVX.CONTINUOUS, "I": TVX.INTEGER}
     x = [m.addVar(lb=lb, ub=ub, obj=c, vtype=types[t]) for t, lb, ub, c in columns]
     m.ModelSense = sense
-    m.Params.MaxTime = 60
-    m.Params.MIPGapRel = 0
+    m.setParam("MaxTime", 60)
+    m.setParam("MIP/GapRel", 0)
     for members, weights in sets:
         m.addSOS(TVX.SOS_TYPE2, [x[j] for j in members], weights)
 

@@ -18,6 +18,7 @@
 
 class CbcModel;
 class CbcSimpleInteger;
+class CoinShallowPackedVector;
 class OsiBranchingInformation;
 class OsiCuts;
 class OsiSolverInterface;
@@ -114,13 +115,30 @@ class SearchHooks {
   static double cut_unit(const OsiRowCut &cut);
   // How far x is outside cut, in units of cut_unit.
   static double violation(const OsiRowCut &cut, const double *x);
-  bool violates_pool(const double *x, std::size_t from = 0) const;
+  // Which cuts of the pool the LP that gave a point holds: CLP met them
+  // there in its own scaled terms, and the point is judged against them
+  // within the pool's wider tolerance (within CLP's, a point CLP keeps
+  // could be rejected and its node re-solved to it without end). kAll: a
+  // point of CBC's check or of a completion, LPs that hold every cut;
+  // kAtNode: the node's LP point, whose LP holds the cuts marked in held_;
+  // kNone: any other point.
+  enum class Held { kAll, kAtNode, kNone };
+  // Whether x breaks a cut of the pool, from the from-th on: one its LP
+  // holds beyond tol_, another beyond CLP's tolerance (as CLP would not
+  // take it with the same row up front, nor CBC's check, which then lost
+  // the node).
+  bool violates_pool(const double *x, std::size_t from, Held held) const;
+  // Marks in held_ the cuts of the pool that are rows of lp.
+  void mark_held(const OsiSolverInterface &lp);
+  static bool same_row(const OsiRowCut &cut, const CoinShallowPackedVector &row, double lb,
+                       double ub);
   // The pool's cuts added, as rows, to the LP CBC checks candidates with.
   void sync_check_lp();
   bool approved(const double *x) const;
   bool others_satisfied(const double *x, const OsiBranchingInformation *info);
   // MIPSOL with a candidate better than the incumbent; false: rejected.
-  bool judge(const double *x);
+  // held: the cuts its LP holds; those the call gives, none.
+  bool judge(const double *x, Held held);
   // Of the solutions given, the best that improves on value and the
   // incumbent, into x and value; the others are dropped. False: none.
   bool best_given(double &value, double *x);
@@ -133,7 +151,10 @@ class SearchHooks {
   CallbackContext &callback_;
   CbcModel *cbc_ = nullptr;
   const int n_model_, n_cols_;
-  const double sign_, tol_, int_tol_;
+  // tol_: how far a cut may cut off the incumbent or lie outside the
+  // bounds (kMinCutTolerance); clp_tol_: CLP's, how far a point may break
+  // a cut its LP does not hold.
+  const double sign_, tol_, clp_tol_, int_tol_;
   // CBC's cutoff increment before the search; -1 where CBC's own holds.
   double increment_ = -1;
 
@@ -153,8 +174,9 @@ class SearchHooks {
   // The integer object of each column in CBC's list, null for others.
   std::vector<CbcSimpleInteger *> integer_of_;
   Request request_;
-  NodeTag node_;           // of the last round
-  bool call_node_ = true;  // MIPNODE is due at this round
+  NodeTag node_;            // of the last round
+  std::vector<char> held_;  // per cut of the pool: a row of the node's LP
+  bool call_node_ = true;   // MIPNODE is due at this round
 };
 
 }  // namespace tvx

@@ -37,14 +37,14 @@ constexpr double kObjectiveTie = 1e-9;
 // of the search, so no other point passes for it; a copy that misses it is
 // only judged again.
 constexpr double kSamePoint = 1e-9;
-// A point violates a cut, or a cut lies outside the columns' bounds, when
-// it is off by more than SPX/PrimalTolerance and never by less than this: a
-// tighter test would take the rounding in CBC's LP points for a violation.
 // A cut is stated as the same row up front would be (scaled by a power of
 // two, solve/prepare.h), and a point's violation is measured on the cut as
-// stated, in units of its largest coefficient (at least 1): as CLP, which
-// scales its rows again, meets it. Measured on the cut as given, a cut of
-// tiny coefficients was met within a margin that the row never had.
+// stated, in units of its largest coefficient (at least 1), as CLP, which
+// scales its rows again, meets it. A point breaks a cut when it is off by
+// more than SPX/PrimalTolerance, as CLP would take it with the row up front
+// (a wider margin let candidates through that CBC's check then refused, and
+// their nodes were lost); a cut cuts off the incumbent, or lies outside the
+// columns' bounds, when off by more than that and never by less than this.
 constexpr double kMinCutTolerance = 1e-6;
 // CBC leaves out of its cut rounds, without a word, a cut whose lower side
 // lies above this or whose upper side lies below its negative: a cut is
@@ -62,6 +62,7 @@ SearchHooks::SearchHooks(const Problem &p, const Formulation &f, const OsiSolver
       n_cols_(int_size(f.col_lb)),
       sign_(f.model_units(1.0)),
       tol_(std::max(kMinCutTolerance, p.param(Param::SPX_PrimalTolerance))),
+      clp_tol_(p.param(Param::SPX_PrimalTolerance)),
       int_tol_(p.param(Param::MIP_IntegerTolerance)) {}
 
 // ---- The search's course ----------------------------------------------------
@@ -94,7 +95,7 @@ void SearchHooks::keep_increment() {
 void SearchHooks::begin(const std::vector<double> &start) {
   call_with_site(callback_, *this, TVX_CB_MIPSTART);
   std::vector<std::vector<double>> points;
-  if (!start.empty() && violates_pool(start.data())) {
+  if (!start.empty() && violates_pool(start.data(), 0, Held::kNone)) {
     // Completed again within the cuts given at MIPSTART.
     std::vector<double> given = p_.model.vars().start;
     given.resize(to_size(n_cols_), kUndefined);
@@ -110,7 +111,7 @@ void SearchHooks::begin(const std::vector<double> &start) {
   for (std::vector<double> &x : points) {
     if (x.empty()) continue;
     const double obj = objective(x.data());
-    if (!improves(obj) || !judge(x.data())) continue;
+    if (!improves(obj) || !judge(x.data(), Held::kAll)) continue;
     incumbent_ = std::move(x);
     incumbent_obj_ = obj;
     ++solutions_;
@@ -120,8 +121,8 @@ void SearchHooks::begin(const std::vector<double> &start) {
 
 bool SearchHooks::approve_candidate(const double *x) {
   keep_increment();
-  if (approved(x)) return !violates_pool(x);
-  return judge(x);
+  if (approved(x)) return !violates_pool(x, 0, Held::kAll);
+  return judge(x, Held::kAll);
 }
 
 void SearchHooks::record_incumbent(const double *x) {
@@ -146,7 +147,7 @@ void SearchHooks::end() {
   // down; the plain copy does not.
   double value = incumbent_obj_;
   std::vector<double> x(to_size(n_cols_));
-  if (best_given(value, x.data()) && judge(x.data())) {
+  if (best_given(value, x.data()) && judge(x.data(), Held::kAll)) {
     cbc_->setBestSolution(x.data(), n_cols_, value, false);
     incumbent_ = std::move(x);
     incumbent_obj_ = value;
@@ -173,14 +174,16 @@ void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   }
   sync_check_lp();
   const double *x = solver.getColSolution();
-  // The pool first: the node is re-solved with its cuts before anything
-  // is asked about this point.
+  // The pool first: the node is re-solved with the cuts its point breaks
+  // before anything is asked about this point. A cut its LP holds already
+  // is met as CLP meets it (CBC leaves some cuts of a round out, one of two
+  // it finds parallel among them: those come again).
+  mark_held(solver);
   bool pooled = false;
-  for (const OsiRowCut &cut : pool_) {
-    if (violation(cut, x) > tol_) {
-      cs.insert(cut);
-      pooled = true;
-    }
+  for (std::size_t k = 0; k < pool_.size(); ++k) {
+    if (held_[k] || violation(pool_[k], x) <= clp_tol_) continue;
+    cs.insert(pool_[k]);
+    pooled = true;
   }
   if (pooled) return;
   std::size_t first_new = pool_.size();
@@ -190,7 +193,7 @@ void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   }
   if (!call_node_ && !p_.context.stop_requested() && improves(objective(x)) && !approved(x) &&
       others_satisfied(x, nullptr)) {
-    judge(x);
+    judge(x, Held::kAtNode);
   }
   for (std::size_t k = first_new; k < pool_.size(); ++k) cs.insert(pool_[k]);
 }
@@ -209,7 +212,9 @@ bool SearchHooks::unjudged(const CbcModel *model, const OsiBranchingInformation 
 }
 
 void SearchHooks::judge_at_branch(const CbcModel *model, const OsiBranchingInformation *info) {
-  if (unjudged(model, info)) judge(info != nullptr ? info->solution_ : model->testSolution());
+  if (!unjudged(model, info)) return;
+  mark_held(info != nullptr && info->solver_ != nullptr ? *info->solver_ : *model->solver());
+  judge(info != nullptr ? info->solution_ : model->testSolution(), Held::kAtNode);
 }
 
 const Request *SearchHooks::request_for(const CbcModel *model, int column) const {
@@ -327,6 +332,12 @@ int SearchHooks::add_cut(const CutRow &row) {
     return TVX_CB_INCORRECT;
   }
   if (has_incumbent() && violation(cut, incumbent_.data()) > tol_) return TVX_CB_INCORRECT;
+  // A cut given again (a callback gives its violated rows at every
+  // candidate, and CLP meets them within its tolerance) is the one in the
+  // pool, met as CBC's LPs meet it.
+  for (const OsiRowCut &pooled : pool_) {
+    if (pooled == cut) return TVX_CB_ACCEPTED;
+  }
   pool_.push_back(cut);
   sync_check_lp();
   return TVX_CB_ACCEPTED;
@@ -390,9 +401,52 @@ double SearchHooks::violation(const OsiRowCut &cut, const double *x) {
   return cut.violated(x) / cut_unit(cut);
 }
 
-bool SearchHooks::violates_pool(const double *x, std::size_t from) const {
+void SearchHooks::mark_held(const OsiSolverInterface &lp) {
+  held_.assign(pool_.size(), 0);
+  const CoinPackedMatrix &by_row = *lp.getMatrixByRow();
+  for (int i = int_size(f_.row_lb); i < lp.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = by_row.getVector(i);
+    for (std::size_t k = 0; k < pool_.size(); ++k) {
+      if (!held_[k] && same_row(pool_[k], row, lp.getRowLower()[i], lp.getRowUpper()[i])) {
+        held_[k] = 1;
+      }
+    }
+  }
+}
+
+bool SearchHooks::same_row(const OsiRowCut &cut, const CoinShallowPackedVector &row, double lb,
+                           double ub) {
+  // Infinite sides as CLP reports them or as the cut holds them.
+  const auto side = [](double v) { return std::fabs(v) >= kInfinity ? (v > 0 ? kInf : -kInf) : v; };
+  const CoinPackedVector &elements = cut.row();
+  const int n = elements.getNumElements();
+  if (row.getNumElements() != n || side(lb) != side(cut.lb()) || side(ub) != side(cut.ub())) {
+    return false;
+  }
+  // CLP keeps a row's elements in the order given, mostly.
+  bool in_order = true;
+  for (int e = 0; e < n && in_order; ++e) {
+    in_order = row.getIndices()[e] == elements.getIndices()[e] &&
+               row.getElements()[e] == elements.getElements()[e];
+  }
+  if (in_order) return true;
+  for (int e = 0; e < n; ++e) {
+    const int j = elements.getIndices()[e];
+    const double a = elements.getElements()[e];
+    bool found = false;
+    for (int f = 0; f < n && !found; ++f) {
+      found = row.getIndices()[f] == j && row.getElements()[f] == a;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool SearchHooks::violates_pool(const double *x, std::size_t from, Held held) const {
   for (std::size_t k = from; k < pool_.size(); ++k) {
-    if (violation(pool_[k], x) > tol_) return true;
+    const bool in_lp =
+        held == Held::kAll || (held == Held::kAtNode && k < held_.size() && held_[k]);
+    if (violation(pool_[k], x) > (in_lp ? tol_ : clp_tol_)) return true;
   }
   return false;
 }
@@ -444,15 +498,15 @@ bool SearchHooks::others_satisfied(const double *x, const OsiBranchingInformatio
   return satisfied;
 }
 
-bool SearchHooks::judge(const double *x) {
-  if (violates_pool(x)) return false;
+bool SearchHooks::judge(const double *x, Held held) {
+  if (violates_pool(x, 0, held)) return false;
   if (!improves(objective(x))) return true;  // no new incumbent: nothing to ask
   // A point the callback cannot see is not taken after a stop.
   if (p_.context.stop_requested()) return false;
   if (!point_violation(p_, std::vector<double>(x, x + n_model_)).empty()) return false;
   const std::size_t first_new = pool_.size();
   call_with_site(callback_, *this, TVX_CB_MIPSOL, nullptr, x);
-  if (violates_pool(x, first_new)) return false;
+  if (violates_pool(x, first_new, Held::kNone)) return false;
   approved_.emplace_back(x, x + n_cols_);
   if (approved_.size() > kApprovedKept) approved_.pop_front();
   return true;

@@ -1,0 +1,89 @@
+"""Differential test of lazy rows of coefficients from 1e-6 to 1e9 on small
+random MIPs (fuzz/cut_scales.py): given up front, cut by a callback at
+MIPSOL, at MIPNODE and MIPSOL, and cut at MIPSOL in other units (the rows
+multiplied by 1e-3 to 1e7, continuous columns rescaled). A cut must act as
+the same row up front in the same search (CBC's; whether CBC agrees with
+HiGHS is test_fuzz_cbc.py's concern): statuses and optima must agree, and no
+answer of a cutting path may break a lazy row. Each model is solved in a forked child (fuzz/runner.py, which also
+catches a crash or a hang: a cut CBC left out of its LP once kept a search
+running until MaxTime).
+
+DIDAZODA_CUT_SCALES_MODELS models (default 80, 30 under the sanitizers)
+from seed DIDAZODA_CUT_SCALES_SEED (default 0), each solve within 10 s."""
+import os
+
+import pytest
+
+from fuzz import cut_scales
+from fuzz.runner import SANITIZED, Worker
+
+MODELS = int(os.environ.get("DIDAZODA_CUT_SCALES_MODELS", "30" if SANITIZED else "80"))
+FIRST_SEED = int(os.environ.get("DIDAZODA_CUT_SCALES_SEED", "0"))
+TIME_LIMIT = -9001
+
+
+@pytest.fixture(scope="module")
+def worker(tmp_path_factory):
+    w = Worker(tmp_path_factory.mktemp("cut_scales"))
+    yield w
+    w.close()
+
+
+def outcome(worker, spec, path, factor=1.0, scales=None):
+    """(status, objective, largest break of a lazy row), (0, None, 0) at the
+    time limit, or a string saying what went wrong."""
+    out = os.path.join(worker.directory, "result.json")
+    call = ("from fuzz.cut_scales import solve; solve(%r, %r, %r, %r, %r)"
+            % (spec, path, out, factor, scales))
+    result = worker.answer(call, out)
+    if isinstance(result, str):
+        return result
+    if result.get("error", "").startswith("%d:" % TIME_LIMIT):
+        return 0, None, 0.0
+    if "error" in result:
+        return "TarvexError " + result["error"]
+    return result["status"], result.get("obj"), result.get("break", 0.0)
+
+
+def agree(a, b):
+    """Whether a cutting path's outcome b agrees with a, the rows' up front.
+    The models are small and bounded: a search the rows up front settle and
+    the cuts do not (a cut CBC never took, a candidate judged without end)
+    ran until MaxTime."""
+    if isinstance(a, str) or isinstance(b, str):
+        return False
+    if a[0] == 0:
+        return True
+    if a[0] != b[0]:
+        return False
+    return a[0] != 1 or cut_scales.close(a[1], b[1])
+
+
+def check_model(worker, seed):
+    """The report of a disagreement on the model of seed, or None."""
+    spec = cut_scales.generate(seed)
+    factor, scales = cut_scales.units(seed, spec)
+    got = {"front": outcome(worker, spec, "front"),
+           "cut": outcome(worker, spec, "cut"),
+           "node": outcome(worker, spec, "node"),
+           "cut in units x%g %s" % (factor, scales): outcome(worker, spec, "cut", factor, scales)}
+    front = got["front"]
+    # A point may break a row by what the engines' tolerances allow, as the
+    # answer check does (1e-5; the pool takes 1e-6 of the cut as stated).
+    if all(agree(front, o) and (isinstance(o, str) or o[2] <= 1e-5) for o in got.values()):
+        return None
+    lines = ["seed %d:" % seed] + ["  %-8s %s" % item for item in got.items()]
+    return "\n".join(lines + ["  " + cut_scales.source(spec)])
+
+
+def test_lazy_rows_of_every_size_cut_as_rows_up_front(worker):
+    failures = [r for r in (check_model(worker, FIRST_SEED + k) for k in range(MODELS)) if r]
+    assert not failures, "%d of %d models:\n%s" % (len(failures), MODELS,
+                                                   "\n".join(failures[:10]))
+
+
+def test_a_disagreement_is_reported():
+    assert agree((1, 2.0, 0.0), (1, 2.0 + 1e-9, 0.0)) and not agree((1, 2.0, 0), (1, 2.5, 0))
+    assert agree((0, None, 0.0), (2, None, 0.0)) and not agree((2, None, 0.0), (1, 0.0, 0.0))
+    assert not agree((1, 0.0, 0.0), (0, None, 0.0))
+    assert not agree("hung", (1, 0.0, 0.0))
