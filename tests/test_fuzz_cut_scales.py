@@ -1,7 +1,7 @@
 """Differential test of lazy rows of coefficients from 1e-6 to 1e9 on small
 random MIPs (fuzz/cut_scales.py): given up front, cut by a callback at
-MIPSOL, at MIPNODE and MIPSOL, and cut at MIPSOL in other units (the rows
-multiplied by 1e-3 to 1e7, continuous columns rescaled). A cut must act as
+MIPSOL, at MIPNODE and MIPSOL, and given up front and cut at MIPSOL in other
+units (the rows multiplied by 1e-3 to 1e7, continuous columns rescaled). A cut must act as
 the same row up front in the same search (CBC's; whether CBC agrees with
 HiGHS is test_fuzz_cbc.py's concern): statuses and optima must agree, and no
 answer of a cutting path may break a lazy row. Each model is solved in a forked child (fuzz/runner.py, which also
@@ -63,14 +63,19 @@ def check_model(worker, seed):
     """The report of a disagreement on the model of seed, or None."""
     spec = cut_scales.generate(seed)
     factor, scales = cut_scales.units(seed, spec)
+    units = "in units x%g %s" % (factor, scales)
     got = {"front": outcome(worker, spec, "front"),
            "cut": outcome(worker, spec, "cut"),
            "node": outcome(worker, spec, "node"),
-           "cut in units x%g %s" % (factor, scales): outcome(worker, spec, "cut", factor, scales)}
-    front = got["front"]
-    # A point may break a row by what the engines' tolerances allow, as the
+           "front " + units: outcome(worker, spec, "front", factor, scales),
+           "cut " + units: outcome(worker, spec, "cut", factor, scales)}
+    # Each cutting path against the rows up front in its own units (CBC's
+    # answer up front may move with the units: not the cuts' concern). A
+    # point may break a row by what the engines' tolerances allow, as the
     # answer check does (1e-5; the pool takes 1e-6 of the cut as stated).
-    if all(agree(front, o) and (isinstance(o, str) or o[2] <= 1e-5) for o in got.values()):
+    pairs = [("front", "cut"), ("front", "node"), ("front " + units, "cut " + units)]
+    if all(agree(got[a], got[b]) and (isinstance(got[b], str) or got[b][2] <= 1e-5)
+           for a, b in pairs):
         return None
     lines = ["seed %d:" % seed] + ["  %-8s %s" % item for item in got.items()]
     return "\n".join(lines + ["  " + cut_scales.source(spec)])
