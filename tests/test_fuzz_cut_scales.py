@@ -1,12 +1,13 @@
 """Differential test of lazy rows of coefficients from 1e-6 to 1e9 on small
 random MIPs (fuzz/cut_scales.py): given up front, cut by a callback at
 MIPSOL, at MIPNODE and MIPSOL, and given up front and cut at MIPSOL in other
-units (the rows multiplied by 1e-3 to 1e7, continuous columns rescaled). A cut must act as
-the same row up front in the same search (CBC's; whether CBC agrees with
-HiGHS is test_fuzz_cbc.py's concern): statuses and optima must agree, and no
-answer of a cutting path may break a lazy row. Each model is solved in a forked child (fuzz/runner.py, which also
-catches a crash or a hang: a cut CBC left out of its LP once kept a search
-running until MaxTime).
+units (the rows multiplied by 1e-3 to 1e7, continuous columns rescaled).
+Up front they are solved by CBC, as the callback's search is, and by the
+default path. A cut must act as the same row up front: statuses and optima
+must agree with one of those, and no answer of a cutting path may break a
+lazy row. Each model is solved in a forked child (fuzz/runner.py, which
+also catches a crash or a hang: a cut CBC left out of its LP once kept a
+search running until MaxTime).
 
 DIDAZODA_CUT_SCALES_MODELS models (default 80, 30 under the sanitizers)
 from seed DIDAZODA_CUT_SCALES_SEED (default 0), each solve within 10 s."""
@@ -63,19 +64,19 @@ def check_model(worker, seed):
     """The report of a disagreement on the model of seed, or None."""
     spec = cut_scales.generate(seed)
     factor, scales = cut_scales.units(seed, spec)
-    units = "in units x%g %s" % (factor, scales)
-    got = {"front": outcome(worker, spec, "front"),
-           "cut": outcome(worker, spec, "cut"),
-           "node": outcome(worker, spec, "node"),
-           "front " + units: outcome(worker, spec, "front", factor, scales),
-           "cut " + units: outcome(worker, spec, "cut", factor, scales)}
-    # Each cutting path against the rows up front in its own units (CBC's
-    # answer up front may move with the units: not the cuts' concern). A
-    # point may break a row by what the engines' tolerances allow, as the
-    # answer check does (1e-5; the pool takes 1e-6 of the cut as stated).
-    pairs = [("front", "cut"), ("front", "node"), ("front " + units, "cut " + units)]
-    if all(agree(got[a], got[b]) and (isinstance(got[b], str) or got[b][2] <= 1e-5)
-           for a, b in pairs):
+    units = " in units x%g %s" % (factor, scales)
+    got = {}
+    for suffix, f, s in (("", 1.0, None), (units, factor, scales)):
+        for path in ("front", "default", "cut") + (("node",) if not suffix else ()):
+            got[path + suffix] = outcome(worker, spec, path, f, s)
+    # Each cutting path against the rows up front in its own units, by CBC
+    # or by the default path: where CBC's search goes wrong with the rows up
+    # front (or in some units only), the cuts need not follow it. A point
+    # may break a row by what the engines' tolerances allow, as the answer
+    # check does (1e-5; the pool takes 1e-6 of the cut as stated).
+    checks = [("cut", ""), ("node", ""), ("cut" + units, units)]
+    if all(any(agree(got[up_front + suffix], got[path]) for up_front in ("front", "default"))
+           and (isinstance(got[path], str) or got[path][2] <= 1e-5) for path, suffix in checks):
         return None
     lines = ["seed %d:" % seed] + ["  %-8s %s" % item for item in got.items()]
     return "\n".join(lines + ["  " + cut_scales.source(spec)])

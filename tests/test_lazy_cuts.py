@@ -132,6 +132,14 @@ WIDE = ([("I", -10, 60, -7), ("C", 1000, 1e5, -0.25), ("C", 0, 0.01, 1e6), ("I",
         [([(2, 2e5), (0, 1), (5, 50), (3, 50), (1, -0.3)], ">=", 38313.1485),
          ([(2, 5e8), (0, 5e5), (5, 2.5), (4, -1e6)], "<=", -33381911.50125)], [])
 
+# Rows of 1e5 to 7e6 and a lazy equality of 4e-5: CLP's points broke it by
+# 4e-7, beyond CLP's tolerance, and CBC took no cut broken by so little: the
+# point was rejected, and its node re-solved to it, without end.
+BARELY = ([("I", 1, 60, -1200), ("C", 0, 60, 370), ("I", 0, 60, -2.59)], TVX.MINIMIZE,
+          [([(0, 100), (1, 100)], "<=", 4880.108), ([(1, -3e6), (2, -1e6), (0, 5e5)], "<=", -66423999),
+           ([(1, 1), (2, 7e6)], "<=", 63000023.308),
+           ([(1, 5e5), (2, 5e5), (0, 5e5)], ">=", 28625346)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -153,6 +161,9 @@ SCALED = [
      3.7 - 7000 * 2.12042e-4 / 0.003),
     ("coefficient 2e-3 beside rows of 5e8", WIDE, [([(2, -0.002)], "==", -1.999e-5)],
      617169.9570833333),
+    # x1 = 23.308, x0 = 25, x2 = 9.
+    ("coefficient 4e-5 barely broken", BARELY, [([(1, 4e-5)], "==", 9.3232e-4)],
+     -1200 * 25 + 370 * 23.308 - 2.59 * 9),
 ]
 
 

@@ -97,8 +97,8 @@ def breaks(terms, sense, rhs, x):
 
 def solve(spec, path, out, factor=1.0, scales=None, max_time=10.0):
     """Solves the model with its lazy rows up front ("front", by CBC, as a
-    callback's search is) or cut by a callback at MIPSOL ("cut") and at
-    MIPNODE too ("node"),
+    callback's search is; "default", by the default path) or cut by a
+    callback at MIPSOL ("cut") and at MIPNODE too ("node"),
     in the units factor and scales give, and writes status, objective and
     the largest break of a lazy row to the file out as JSON."""
     from didazoda import TVX, Model, TarvexError, quicksum
@@ -123,10 +123,11 @@ def solve(spec, path, out, factor=1.0, scales=None, max_time=10.0):
         add(stated(terms, 1), sense, rhs)
     lazy = [(stated(terms, factor), sense, factor * rhs) for terms, sense, rhs in spec["lazy"]]
     callback = None
-    if path == "front":
+    if path in ("front", "default"):
         for row in lazy:
             add(*row)
-        m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])  # to CBC, as with a callback
+        if path == "front":
+            m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])  # to CBC, as with a callback
     else:
         def callback(model, where):
             if where == TVX.Callback.MIPSOL:
