@@ -120,15 +120,16 @@ class SearchHooks {
   // within the pool's wider tolerance (within CLP's, a point CLP keeps
   // could be rejected and its node re-solved to it without end). kAll: a
   // point of CBC's check or of a completion, LPs that hold every cut;
-  // kAtNode: the node's LP point, whose LP holds the cuts marked in held_;
-  // kNone: any other point.
+  // kAtNode: the node's LP point, whose LP holds the cuts marked in held_
+  // (or CBC left them out of it, as it meets them); kNone: any other point.
   enum class Held { kAll, kAtNode, kNone };
   // Whether x breaks a cut of the pool, from the from-th on: one its LP
   // holds beyond tol_, another beyond CLP's tolerance (as CLP would not
   // take it with the same row up front, nor CBC's check, which then lost
   // the node).
   bool violates_pool(const double *x, std::size_t from, Held held) const;
-  // Marks in held_ the cuts of the pool that are rows of lp.
+  // Marks in held_ the cuts of the pool that are rows of lp (1), or that
+  // went into the rounds of the node under way (2).
   void mark_held(const OsiSolverInterface &lp);
   static bool same_row(const OsiRowCut &cut, const CoinShallowPackedVector &row, double lb,
                        double ub);
@@ -175,7 +176,8 @@ class SearchHooks {
   std::vector<CbcSimpleInteger *> integer_of_;
   Request request_;
   NodeTag node_;            // of the last round
-  std::vector<char> held_;  // per cut of the pool: a row of the node's LP
+  std::vector<char> held_;  // per cut of the pool: mark_held's
+  std::vector<int> tries_;  // per cut of the pool: rounds of node_ it went into
   bool call_node_ = true;   // MIPNODE is due at this round
 };
 

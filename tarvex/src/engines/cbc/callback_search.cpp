@@ -50,6 +50,9 @@ constexpr double kMinCutTolerance = 1e-6;
 // lies above this or whose upper side lies below its negative: a cut is
 // scaled down by a power of two until its sides keep within.
 constexpr double kCbcCutSide = 1e10;
+// How often a cut goes into the rounds of one node: once more after CBC left
+// it out among others.
+constexpr int kCutTries = 2;
 
 }  // namespace
 
@@ -170,19 +173,23 @@ void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   if (now != node_) {
     node_ = now;
     call_node_ = true;
+    tries_.assign(pool_.size(), 0);
     if (request_.node != now) drop_request();
   }
   sync_check_lp();
   const double *x = solver.getColSolution();
   // The pool first: the node is re-solved with the cuts its point breaks
   // before anything is asked about this point. A cut its LP holds already
-  // is met as CLP meets it (CBC leaves some cuts of a round out, one of two
-  // it finds parallel among them: those come again).
+  // is met as CLP meets it. CBC leaves some cuts of a round out: one of two
+  // it finds parallel among them, which comes again alone, and one its
+  // point breaks by too little for CBC, which would come without end.
   mark_held(solver);
+  tries_.resize(pool_.size(), 0);
   bool pooled = false;
   for (std::size_t k = 0; k < pool_.size(); ++k) {
-    if (held_[k] || violation(pool_[k], x) <= clp_tol_) continue;
+    if (held_[k] == 1 || tries_[k] >= kCutTries || violation(pool_[k], x) <= clp_tol_) continue;
     cs.insert(pool_[k]);
+    ++tries_[k];
     pooled = true;
   }
   if (pooled) return;
@@ -195,7 +202,11 @@ void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
       others_satisfied(x, nullptr)) {
     judge(x, Held::kAtNode);
   }
-  for (std::size_t k = first_new; k < pool_.size(); ++k) cs.insert(pool_[k]);
+  tries_.resize(pool_.size(), 0);
+  for (std::size_t k = first_new; k < pool_.size(); ++k) {
+    cs.insert(pool_[k]);
+    ++tries_[k];
+  }
 }
 
 bool SearchHooks::unjudged(const CbcModel *model, const OsiBranchingInformation *info) {
@@ -403,11 +414,16 @@ double SearchHooks::violation(const OsiRowCut &cut, const double *x) {
 
 void SearchHooks::mark_held(const OsiSolverInterface &lp) {
   held_.assign(pool_.size(), 0);
+  // Given to the node's LP: there, or left out by CBC, whose verdict it is.
+  const bool here = node_ == node_now();
+  for (std::size_t k = 0; here && k < pool_.size() && k < tries_.size(); ++k) {
+    held_[k] = tries_[k] > 0 ? 2 : 0;
+  }
   const CoinPackedMatrix &by_row = *lp.getMatrixByRow();
   for (int i = int_size(f_.row_lb); i < lp.getNumRows(); ++i) {
     const CoinShallowPackedVector row = by_row.getVector(i);
     for (std::size_t k = 0; k < pool_.size(); ++k) {
-      if (!held_[k] && same_row(pool_[k], row, lp.getRowLower()[i], lp.getRowUpper()[i])) {
+      if (held_[k] != 1 && same_row(pool_[k], row, lp.getRowLower()[i], lp.getRowUpper()[i])) {
         held_[k] = 1;
       }
     }
