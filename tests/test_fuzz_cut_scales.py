@@ -9,7 +9,7 @@ lazy row. Each model is solved in a forked child (fuzz/runner.py, which
 also catches a crash or a hang: a cut CBC left out of its LP once kept a
 search running until MaxTime).
 
-DIDAZODA_CUT_SCALES_MODELS models (default 80, 30 under the sanitizers)
+DIDAZODA_CUT_SCALES_MODELS models (default 150, 60 under the sanitizers)
 from seed DIDAZODA_CUT_SCALES_SEED (default 0), each solve within 10 s."""
 import os
 
@@ -18,7 +18,7 @@ import pytest
 from fuzz import cut_scales
 from fuzz.runner import SANITIZED, Worker
 
-MODELS = int(os.environ.get("DIDAZODA_CUT_SCALES_MODELS", "30" if SANITIZED else "80"))
+MODELS = int(os.environ.get("DIDAZODA_CUT_SCALES_MODELS", "60" if SANITIZED else "150"))
 FIRST_SEED = int(os.environ.get("DIDAZODA_CUT_SCALES_SEED", "0"))
 TIME_LIMIT = -9001
 
@@ -72,8 +72,8 @@ def check_model(worker, seed):
     # Each cutting path against the rows up front in its own units, by CBC
     # or by the default path: where CBC's search goes wrong with the rows up
     # front (or in some units only), the cuts need not follow it. A point
-    # may break a row by what the engines' tolerances allow, as the answer
-    # check does (1e-5; the pool takes 1e-6 of the cut as stated).
+    # may break a row as stated by what the engines' tolerances allow, as
+    # the answer check does (1e-5; CLP takes 1e-7).
     checks = [("cut", ""), ("node", ""), ("cut" + units, units)]
     if all(any(agree(got[up_front + suffix], got[path]) for up_front in ("front", "default"))
            and (isinstance(got[path], str) or got[path][2] <= 1e-5) for path, suffix in checks):
@@ -89,7 +89,7 @@ def test_lazy_rows_of_every_size_cut_as_rows_up_front(worker):
 
 
 def test_a_disagreement_is_reported():
-    assert agree((1, 2.0, 0.0), (1, 2.0 + 1e-9, 0.0)) and not agree((1, 2.0, 0), (1, 2.5, 0))
+    assert agree((1, 2.0, 0.0), (1, 2.0 + 1e-9, 0.0)) and not agree((1, 2.0, 0), (1, 2.001, 0))
     assert agree((0, None, 0.0), (2, None, 0.0)) and not agree((2, None, 0.0), (1, 0.0, 0.0))
     assert not agree((1, 0.0, 0.0), (0, None, 0.0))
     assert not agree("hung", (1, 0.0, 0.0))

@@ -95,12 +95,22 @@ def breaks(terms, sense, rhs, x):
     return {"<=": max(gap, 0.0), ">=": max(-gap, 0.0), "==": abs(gap)}[sense] / size
 
 
+def stated_break(terms, sense, rhs, x):
+    """How far x is outside a row as the engines are handed it: a row whose
+    largest coefficient lies from 1/1024 to 1 as it is, in absolute terms,
+    others brought to a largest coefficient near 1 (solve/prepare.h)."""
+    size = max(abs(c) for _, c in terms)
+    unit = size if not 1 / 1024 <= size < 1 else 1.0
+    return breaks(terms, sense, rhs, x) * size / unit
+
+
 def solve(spec, path, out, factor=1.0, scales=None, max_time=10.0):
     """Solves the model with its lazy rows up front ("front", by CBC, as a
     callback's search is; "default", by the default path) or cut by a
     callback at MIPSOL ("cut") and at MIPNODE too ("node"),
     in the units factor and scales give, and writes status, objective and
-    the largest break of a lazy row to the file out as JSON."""
+    the largest break of a lazy row (stated_break) to the file out as
+    JSON."""
     from didazoda import TVX, Model, TarvexError, quicksum
 
     scales = scales or [1.0] * len(spec["columns"])
@@ -146,7 +156,7 @@ def solve(spec, path, out, factor=1.0, scales=None, max_time=10.0):
         if m.Status == TVX.OPTIMAL:
             result["obj"] = float(m.ObjVal)
             values = [v.X for v in x]
-            result["break"] = max(breaks(t, s, r, values) for t, s, r in lazy)
+            result["break"] = max(stated_break(t, s, r, values) for t, s, r in lazy)
     except TarvexError as e:
         result["error"] = "%s: %s" % (e.errno, e)
     with open(out, "w") as f:
@@ -159,4 +169,6 @@ def source(spec):
 
 
 def close(a, b):
-    return math.isclose(a, b, rel_tol=1e-6, abs_tol=1e-6)
+    """Optima equal within what a point the engines' tolerances allow moves
+    them (a row of 2e-3 met within 1e-7 moves its column by 5e-5)."""
+    return math.isclose(a, b, rel_tol=1e-5, abs_tol=1e-6)
