@@ -63,17 +63,18 @@ double coefficient_gcd(const int *ind, const double *val, int length, const Form
 
 // Over integer columns with integer coefficients, a.x is a multiple of
 // their gcd g: a side that is none is moved inward to the next multiple (a
-// side within a relative 1e-9 of one counts as it), so that the search
-// never meets points between; an equality whose side is no multiple, or a
-// range left without one, has no integer point (false). Every point of
-// the model keeps the rows, so this holds with sets, indicators and cuts.
+// side within a relative 1e-9 of one, and no further than 1e-6 g, counts as
+// it), so that the search never meets points between; an equality whose
+// side is no multiple, or a range left without one, has no integer point
+// (false). Every point of the model keeps the rows, so this holds with
+// sets, indicators and cuts.
 bool divisible_sides(const int *ind, const double *val, int length, const Formulation &f,
                      double &lb, double &ub) {
   const double g = coefficient_gcd(ind, val, length, f);
   if (g == 0) return true;
   const auto multiple = [g](double side, bool up) {
     const double q = side / g, near = std::nearbyint(q);
-    if (std::fabs(q - near) <= 1e-9 * std::max(1.0, std::fabs(q))) return near * g;
+    if (std::fabs(q - near) <= std::min(1e-9 * std::max(1.0, std::fabs(q)), 1e-6)) return near * g;
     return (up ? std::ceil(q) : std::floor(q)) * g;
   };
   if (std::isfinite(lb)) lb = multiple(lb, true);
