@@ -188,9 +188,8 @@ void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
   // The model keeps clones of the objects.
   std::vector<std::unique_ptr<CbcObject>> objects;
   std::vector<CbcObject *> raw;
-  for (std::size_t k = 0; k < f.sets.size(); ++k) {
-    const Formulation::Set &set = f.sets[k];
-    objects.emplace_back(new_ordered_set(&cbc, set.member, set.type, static_cast<int>(k)));
+  for (int k = 0; k < int_size(f.sets); ++k) {
+    objects.emplace_back(new_ordered_set(&cbc, f, k));
     raw.push_back(objects.back().get());
   }
   objects.emplace_back(new_rounding_gate(&cbc, f.integer));

@@ -467,9 +467,8 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
   cbc.passInEventHandler(&watch);
   std::vector<std::unique_ptr<CbcObject>> objects;
   std::vector<CbcObject *> raw;
-  for (std::size_t k = 0; k < f_.sets.size(); ++k) {
-    objects.emplace_back(
-        new_ordered_set(&cbc, f_.sets[k].member, f_.sets[k].type, static_cast<int>(k)));
+  for (int k = 0; k < int_size(f_.sets); ++k) {
+    objects.emplace_back(new_ordered_set(&cbc, f_, k));
     raw.push_back(objects.back().get());
   }
   objects.emplace_back(new_rounding_gate(&cbc, f_.integer));
