@@ -170,7 +170,8 @@ class Settler {
 };
 
 std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed) {
-  std::unique_ptr<OsiClpSolverInterface> lp(new OsiClpSolverInterface(lp_));
+  // A clone, so that the feasibility search keeps the engine's checked LP.
+  std::unique_ptr<OsiClpSolverInterface> lp(dynamic_cast<OsiClpSolverInterface *>(lp_.clone()));
   lp->passInMessageHandler(&quiet_);
   const int n = lp->getNumCols();
   for (int j = 0; j < n; ++j) lp->setContinuous(j);
