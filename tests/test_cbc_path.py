@@ -260,6 +260,31 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(-4e-06 * x[7] <= 0)
         m.addConstr(1 * x[7] - 1 * x[1] >= -3)
         """, TVX.UNBOUNDED, None),
+    # The indicator's row in other units (times 1e6): its slack moves 1.5e7
+    # times as fast as the columns along the ray w = 1, y = -1, which next to
+    # it looked like no move at all. The ray then seemed to keep the SOS2 it
+    # breaks: UNBOUNDED, where the set bounds w at 0.
+    "indicator_row_in_other_units": ("""
+        m = Model()
+        b = m.addVar(vtype=TVX.BINARY)
+        y = m.addVar(lb=-TVX.INFINITY, ub=1, vtype=TVX.INTEGER)
+        z = m.addVar(lb=-TVX.INFINITY)
+        w = m.addVar(obj=-2)
+        m.addConstr(-3 * z + w == 5)
+        m.addConstr(2 * w - 3 * z + y == 0)
+        m.addSOS(TVX.SOS_TYPE2, [w, b, y], [2, 4, 7])
+        m.addGenConstrIndicator(b, False, 6e6 * w - 9e6 * y == 5.1e7)
+        """, TVX.OPTIMAL, 0.0),
+    # Every point has y <= -5e22, beyond the library's infinity: the search
+    # for one found none, INFEASIBLE. The ray along y meets that row from
+    # any point, so the row is left out of the question.
+    "point_beyond_infinity": ("""
+        m = Model()
+        x = m.addVar(lb=5, ub=5e6, vtype=TVX.SEMICONT)
+        y = m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER)
+        m.addConstr(0.2 * x >= 5e5)
+        m.addConstr(4e14 * x + 0.02 * y <= 14000)
+        """, TVX.UNBOUNDED, None),
     # HiGHS failed on this one (its point sat on the bound it puts in place of
     # the infinite one); it goes to CBC.
     "semi_continuous_up": ("""

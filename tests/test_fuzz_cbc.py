@@ -54,11 +54,8 @@ UNITS_HIDDEN_MODELS = int(os.environ.get("DIDAZODA_CBC_UNITS_HIDDEN_MODELS",
                                          "20" if SANITIZED else "60"))
 TIME_LIMIT = -9001
 # Seeds of the fixed set whose models the library answers wrongly today,
-# left out until it is mended: lazy cuts beside a big-M row whose binary
-# CLP holds within its bound tolerance of 0 (16, 70, 94 with hidden rows);
-# indicator rows of large coefficients in other units (43); an SOS member
-# in units where its range lies within 1e-5 of 0 (114).
-LEFT_OUT = {16, 43, 70, 94, 114}
+# left out until it is mended.
+LEFT_OUT = set()
 # Of the objective's terms at an optimum: what rounding leaves of a sum whose
 # terms cancel (an optimum near 0 from terms of 1e9).
 TERMS_TOLERANCE = 1e-9

@@ -370,3 +370,91 @@ def test_a_cut_over_a_column_no_row_holds(start):
     m.optimize(cut)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(-1 - 3.75 / 2.25, abs=1e-6)
+
+
+# ---- cuts beside big-M rows ---------------------------------------------------------
+
+def big_m_switched_off():
+    """min -x + 1000 y: x in [0.25, 1e4] needs the binary y beside 1e10. At
+    y = 0 CLP held y at 7.4e-9 within its tolerance, which met the big-M
+    row at x = 74; with y raised to 1, its dual simplex found the node
+    infeasible: INFEASIBLE."""
+    m = Model()
+    x = [m.addVar(lb=-2, ub=1), m.addVar(lb=-TVX.INFINITY, ub=1, obj=-1),
+         m.addVar(lb=-3, ub=-1, vtype=TVX.SEMICONT), m.addVar(lb=0.25, ub=1e4, obj=-1),
+         m.addVar(vtype=TVX.BINARY, obj=1000)]
+    m.addConstr(x[0] + x[2] == -4)
+    m.addConstr(2 * x[0] - x[2] >= -4)
+    m.addConstr(x[1] == 0)
+    m.addConstr(-3 * x[0] + 3 * x[1] + x[2] >= 3)
+    m.addConstr(x[3] - 1e10 * x[4] + 1e-6 * x[0] + 1e-4 * x[2] <= 0.249798)
+    return m, x
+
+
+def big_m_beside_a_free_integer():
+    """max 2.5 x - y: the big-M row x - 1e10 y + 1e-6 z <= -0.000198 is met
+    at y = 0 by the free integer z = -74161198. With y fixed at 0, CLP took
+    x = 100 as meeting the row in its scaled terms, and the candidate so
+    lost its node: 184.4025 at y = 1."""
+    m = Model()
+    x = [m.addVar(ub=100, obj=2.5), m.addVar(vtype=TVX.BINARY, obj=-1),
+         m.addVar(lb=-TVX.INFINITY, ub=3, vtype=TVX.INTEGER)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(x[0] - 1e10 * x[1] + 1e-6 * x[2] <= -0.000198)
+    m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
+    return m, x
+
+
+def big_m_with_indicators():
+    """Two big-M rows of 1e10, a free integer and indicators: the optimum
+    has x6 = 74.161 at x7 = 0, x1 = -74160998 and x5 = 1. Both nodes of x7
+    were lost, one to a point CLP met in its scaled terms only, the other
+    taken for infeasible: -5."""
+    m = Model()
+    x = [m.addVar(ub=4, vtype=TVX.SEMIINT), m.addVar(lb=-TVX.INFINITY, ub=3, vtype=TVX.INTEGER),
+         m.addVar(vtype=TVX.BINARY, obj=-2), m.addVar(ub=1, obj=-1, vtype=TVX.INTEGER),
+         m.addVar(lb=0.25, ub=10, obj=-1), m.addVar(vtype=TVX.BINARY, obj=-1),
+         m.addVar(ub=100, obj=2.5), m.addVar(vtype=TVX.BINARY, obj=-1)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(-2 * x[2] + 3 * x[0] == 6)
+    m.addConstr(x[4] + 1e10 * x[5] - 1e-5 * x[0] >= 4.99998)
+    m.addConstr(x[6] - 1e10 * x[7] - 1e-4 * x[0] + 1e-6 * x[1] <= -0.000198)
+    m.addGenConstrIndicator(x[2], True, -1 * x[2] + x[1] <= 5)
+    m.addGenConstrIndicator(x[2], True, -3 * x[2] <= 1)
+    return m, x
+
+
+# (id, model, its rows the callback cuts, optimum with them)
+BIG_M = [
+    ("switched off", big_m_switched_off, [([(3, 0.5), (2, 2), (1, 2.25), (4, -3)], ">=", 625.848)],
+     -9000.0),
+    ("beside a free integer", big_m_beside_a_free_integer, [([(0, 3)], "<=", 222.483)],
+     2.5 * 74.161),
+    ("with indicators", big_m_with_indicators, [([(6, 3)], "<=", 222.483)], 2.5 * 74.161 - 1.25),
+]
+
+
+@pytest.mark.parametrize("build, rows, optimum", [b[1:] for b in BIG_M], ids=[b[0] for b in BIG_M])
+@pytest.mark.parametrize("where", ["front", "mipsol"])
+def test_a_cut_beside_a_big_m_row(build, rows, optimum, where):
+    m, v = build()
+    m.setParam("MaxTime", 20)
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+    if where == "front":
+        for terms, sense, rhs in rows:
+            lhs = quicksum(c * v[j] for j, c in terms)
+            m.addConstr(lhs <= rhs if sense == "<=" else lhs >= rhs)
+        m.optimize()
+    else:
+        def cut(model, where_now):
+            if where_now != CB.MIPSOL:
+                return
+            values = model.cbGetSolution(v)
+            for terms, sense, rhs in rows:
+                if violated(terms, sense, rhs, values):
+                    model.cbCut(quicksum(c * v[j] for j, c in terms), sense, rhs)
+
+        m.optimize(cut)
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == pytest.approx(optimum, rel=1e-9)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "solve/prepare.h"
+#include "solve/zero_units.h"
 #include "store/store.h"
 
 namespace tvx {
@@ -298,6 +299,8 @@ Formulation formulate(const Store &model) {
   f.direction = model.sense() == TVX_MINIMIZE ? 1.0 : -1.0;
   f.scale = objective_scale(model);
   for (int j = 0; j < n; ++j) state_variable(model.vars(), j, f);
+  const std::vector<double> unit = zero_units(model);
+  std::copy(unit.begin(), unit.end(), f.unit.begin());
   for (int i = 0; i < model.num_rows(); ++i) state_row(model, i, f);
   const SosSets &sos = model.sos();
   for (int k = 0; k < model.num_sos(); ++k) {

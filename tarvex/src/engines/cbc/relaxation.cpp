@@ -33,6 +33,14 @@ constexpr double kLargestConeCost = 1e9;
 // How far a ray scaled to the box may miss the cone's rows and bounds,
 // relative to the row's terms.
 constexpr double kRayTolerance = 1e-6;
+// A ray's move of a column below this share of the others' (ray_needs) is
+// none; and a row whose terms sum below kRoundingShare of its largest
+// coefficient times the largest move is left still.
+constexpr double kNeeded = 1e-7;
+constexpr double kRoundingShare = 1e-12;
+// A ray enters a row when it moves the row into its side by more than this
+// share of its terms.
+constexpr double kEntered = 1e-4;
 
 using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
@@ -125,18 +133,25 @@ class Settler {
   // A part whose relaxation has the ray ray_: a feasible point of the model
   // along it (kPoint), or kNone, the part split into smaller ones on parts.
   Search split(const Fixed &part, std::vector<Fixed> &parts);
+  // Per column, whether the ray d needs it to move: one that does not
+  // could be held at 0 and d would stay a ray within kNeeded.
+  std::vector<char> ray_needs(const std::vector<double> &d) const;
   // The positions of the ray d's members in each set (touched), up to the
   // first set it breaks, whose index is returned: f_.sets.size() for none.
   std::size_t ray_members(const std::vector<double> &d,
                           std::vector<std::vector<int>> &touched) const;
-  // A feasible point of the model within the part (integers and sets).
-  Search feasible(const Fixed &fixed);
+  // The model's rows that the ray d enters: one-sided rows it moves into,
+  // which a point far enough along it meets whatever its start.
+  std::vector<int> entered_rows(const std::vector<double> &d) const;
+  // A feasible point of the model within the part (integers and sets),
+  // the rows entered (entered_rows) left out.
+  Search feasible(const Fixed &fixed, const std::vector<int> &entered = {});
   // Whether the formulation is the model's own MIP (no sets, switches or
   // indicators): HiGHS, whose search settles what a bare CBC search on free
   // integers never closes, answers the feasibility question then, within
   // seconds (feasible_by_highs).
   bool plain_mip() const;
-  Search feasible_by_highs(double seconds);
+  Search feasible_by_highs(const Problem &question, double seconds);
   Settled stopped(Settled s);
   // The answer when CLP cannot settle the model's relaxation: a search from
   // it would prove nothing, but infeasibility, which the feasibility
@@ -157,7 +172,8 @@ class Settler {
 };
 
 std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed) {
-  std::unique_ptr<OsiClpSolverInterface> lp(new OsiClpSolverInterface(lp_));
+  // A clone, so that the feasibility search keeps the engine's checked LP.
+  std::unique_ptr<OsiClpSolverInterface> lp(dynamic_cast<OsiClpSolverInterface *>(lp_.clone()));
   lp->passInMessageHandler(&quiet_);
   const int n = lp->getNumCols();
   for (int j = 0; j < n; ++j) lp->setContinuous(j);
@@ -346,7 +362,10 @@ Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {
     outside[k] = outside_window(f_.sets[k], touched[k]);
     piece.insert(piece.end(), outside[k].begin(), outside[k].end());
   }
-  const Search found = feasible(piece);
+  // The point may lie beyond the library's infinity along the ray (y <=
+  // -5e22 where 4e14 x + 0.02 y <= 14000 and x >= 2.5e6): the rows the ray
+  // enters are met there anyway.
+  const Search found = feasible(piece, entered_rows(d));
   if (found != Search::kNone) return found;
   // No point in the piece: every other point of the part has a member the
   // ray needs at 0, in the first set whose window it leaves.
@@ -362,15 +381,43 @@ Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {
   return Search::kNone;
 }
 
+std::vector<char> Settler::ray_needs(const std::vector<double> &d) const {
+  // A model column is boxed: judged against the largest move among them. A
+  // column's term is also judged within its rows: an indicator's slack in a
+  // row of 1e7 moves 1e7 times as fast as the columns, which are no less
+  // needed for that, and a column in small units moves slowly beside a
+  // coefficient that makes its move count.
+  const int boxed = std::min(p_.model.num_vars(), int_size(d));
+  double largest = 0;
+  for (int j = 0; j < boxed; ++j) largest = std::max(largest, std::fabs(d[to_size(j)]));
+  std::vector<char> needed(d.size(), 0);
+  for (int j = 0; j < boxed; ++j) {
+    needed[to_size(j)] = std::fabs(d[to_size(j)]) > kNeeded * largest ? 1 : 0;
+  }
+  for (int i = 0; i < f_.rows.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = f_.rows.getVector(i);
+    double size = 0, widest = 0;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      size += std::fabs(row.getElements()[e] * d[to_size(row.getIndices()[e])]);
+      widest = std::max(widest, std::fabs(row.getElements()[e]));
+    }
+    // A row that the ray leaves still up to rounding says nothing.
+    if (size <= kRoundingShare * widest * largest) continue;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      const std::size_t j = to_size(row.getIndices()[e]);
+      if (std::fabs(row.getElements()[e] * d[j]) > kNeeded * size) needed[j] = 1;
+    }
+  }
+  return needed;
+}
+
 std::size_t Settler::ray_members(const std::vector<double> &d,
                                  std::vector<std::vector<int>> &touched) const {
-  double largest = 0;
-  for (double v : d) largest = std::max(largest, std::fabs(v));
-  const double tiny = 1e-7 * largest;
+  const std::vector<char> needed = ray_needs(d);
   for (std::size_t k = 0; k < f_.sets.size(); ++k) {
     const Formulation::Set &set = f_.sets[k];
     for (int at = 0; at < int_size(set.member); ++at) {
-      if (std::fabs(d[to_size(set.member[to_size(at)])]) > tiny) touched[k].push_back(at);
+      if (needed[to_size(set.member[to_size(at)])]) touched[k].push_back(at);
     }
     // Two members too far apart to be nonzero together.
     if (touched[k].size() > 1 && touched[k].back() - touched[k].front() >= set.type) return k;
@@ -378,10 +425,36 @@ std::size_t Settler::ray_members(const std::vector<double> &d,
   return f_.sets.size();
 }
 
-Settler::Search Settler::feasible(const Fixed &fixed) {
+std::vector<int> Settler::entered_rows(const std::vector<double> &d) const {
+  std::vector<int> entered;
+  const int m = std::min(p_.model.num_rows(), f_.rows.getNumRows());
+  for (int i = 0; i < m; ++i) {
+    const double lower = f_.row_lb[to_size(i)], upper = f_.row_ub[to_size(i)];
+    if (std::isfinite(lower) == std::isfinite(upper)) continue;
+    const CoinShallowPackedVector row = f_.rows.getVector(i);
+    double move = 0, size = 0;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      const double t = row.getElements()[e] * d[to_size(row.getIndices()[e])];
+      move += t;
+      size += std::fabs(t);
+    }
+    // Well beyond what the ray may miss a row by (held_ray).
+    if ((std::isfinite(upper) ? -move : move) > kEntered * size) entered.push_back(i);
+  }
+  return entered;
+}
+
+Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &entered) {
   const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
   if (left <= 0) return Search::kStopped;
-  if (plain_mip()) return feasible_by_highs(left);
+  // The question: the model without the rows entered.
+  Store model(p_.model);
+  for (int i : entered) {
+    model.set_row_lhs(i, -kInfinity);
+    model.set_row_rhs(i, kInfinity);
+  }
+  const Problem question{model, p_.params, p_.context, Hessian(), p_.discrete};
+  if (plain_mip()) return feasible_by_highs(question, left);
   std::unique_ptr<OsiClpSolverInterface> lp = relaxation(fixed);
   if (!lp) return Search::kNone;
   const int n = lp->getNumCols();
@@ -389,16 +462,16 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
     lp->setObjCoeff(j, 0.0);
     if (f_.integer[to_size(j)]) lp->setInteger(j);
   }
+  for (int i : entered) lp->setRowBounds(i, -lp->getInfinity(), lp->getInfinity());
   CbcModel cbc(*lp);
   cbc.passInMessageHandler(&quiet_);
   cbc.setLogLevel(0);
-  StopWatch watch(p_);
+  StopWatch watch(question);
   cbc.passInEventHandler(&watch);
   std::vector<std::unique_ptr<CbcObject>> objects;
   std::vector<CbcObject *> raw;
-  for (std::size_t k = 0; k < f_.sets.size(); ++k) {
-    objects.emplace_back(
-        new_ordered_set(&cbc, f_.sets[k].member, f_.sets[k].type, static_cast<int>(k)));
+  for (int k = 0; k < int_size(f_.sets); ++k) {
+    objects.emplace_back(new_ordered_set(&cbc, f_, k));
     raw.push_back(objects.back().get());
   }
   objects.emplace_back(new_rounding_gate(&cbc, f_.integer));
@@ -415,8 +488,8 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
   const double *x = cbc.bestSolution();
   if (x != nullptr) {
     const int m = p_.model.num_vars();
-    return point_violation(p_, std::vector<double>(x, x + m)).empty() ? Search::kPoint
-                                                                      : Search::kFailed;
+    return point_violation(question, std::vector<double>(x, x + m)).empty() ? Search::kPoint
+                                                                            : Search::kFailed;
   }
   if (stop_.fired || p_.context.stop_requested() || cbc.isSecondsLimitReached()) {
     return Search::kStopped;
@@ -429,8 +502,8 @@ bool Settler::plain_mip() const {
   return set_free(f_) && p_.model.num_sos() == 0;
 }
 
-Settler::Search Settler::feasible_by_highs(double seconds) {
-  Store question(p_.model);
+Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds) {
+  Store question(asked.model);
   for (int j = 0; j < question.num_vars(); ++j) question.set_var_obj(j, 0);
   question.set_objcon(0);
   ParamValues params = p_.params;
@@ -446,7 +519,7 @@ Settler::Search Settler::feasible_by_highs(double seconds) {
   highs_engine().solve(problem, out);
   const Results &r = out.results;
   if (r.x && (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL)) {
-    return point_violation(p_, *r.x).empty() ? Search::kPoint : Search::kFailed;
+    return point_violation(asked, *r.x).empty() ? Search::kPoint : Search::kFailed;
   }
   if (r.status == TVX_STATUS_INFEASIBLE && out.code == TVX_ERROR_OKAY) return Search::kNone;
   if (p_.context.stop_requested() || out.code == TVX_ERROR_ABORT_TIME_LIMIT) {
