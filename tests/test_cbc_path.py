@@ -368,6 +368,34 @@ ASSERTED = {
         m.addConstr(-1 * x[1] + 1 * x[0] <= -2)
         m.addSOS(TVX.SOS_TYPE1, [x[1], x[0]], [1, 5])
         """, -6.0),
+    # RINS's preprocessed sub-MIP (sets, columns in small units).
+    "rins_sub_mip": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=239.52095808383234, obj=-0.0167, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=3.0, obj=3.0, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=0.04, obj=0.0, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=0.0, ub=1.0, obj=2.0, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=TVX.INFINITY, obj=2e-05, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=3.0, obj=3.0, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=0.0, ub=4.0, obj=0.0, vtype=TVX.SEMICONT))
+        x.append(m.addVar(lb=1.0, ub=3.0, obj=-1.0, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=0.0, ub=100.0, obj=0.001, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=0.0, ub=1.0, obj=-0.5, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=0.0, ub=0.03333333333333333, obj=-3.0, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=0.0, ub=1.0, obj=-1.0, vtype=TVX.BINARY))
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(300.59999999999997 * x[0] <= 72000.0)
+        m.addConstr(-200000.0 * x[7] <= -100000.0)
+        m.addConstr(1.0 * x[8] + -10000000000.0 * x[9] + -1e-05 * x[1] + 1.67e-05 * x[0] <= 0.00099)
+        m.addConstr(213.63 * x[10] + 178025000.0 * x[11] + -7.121000000000001e-12 * x[4] + -7.120999999999999e-05 * x[5] >= 7.121073346299999)
+        m.addSOS(TVX.SOS_TYPE1, [x[7], x[2], x[6], x[0]], [2, 4, 5, 8])
+        m.addSOS(TVX.SOS_TYPE1, [x[4], x[2], x[5], x[7], x[3], x[6]], [1, 2, 3, 4, 5, 8])
+        m.addSOS(TVX.SOS_TYPE1, [x[0], x[3], x[1]], [2, 8, 9])
+        m.addSOS(TVX.SOS_TYPE1, [x[0], x[7]], [5, 7])
+        m.addGenConstrIndicator(x[3], True, 600000.0 * x[1] + 600000.0 * x[3] + 3340.0 * x[0] + 200000.0 * x[7] <= 1600000.0)
+        m.addGenConstrIndicator(x[3], True, 427.0 * x[1] + 14.2618 * x[0] + 427.0 * x[6] <= 2135.0)
+        """, 7.00000102),
 }
 
 
