@@ -4,12 +4,15 @@ semi-integer variables, SOS1/SOS2 sets and indicators; with fractional
 bounds on integral variables, far semi bounds, rows and objectives
 scaled from 1e-9 to 1e25 (data beyond the engines' limits must be refused
 alike on every path), rays whose costs lie from 1e-8 to 1e-4, big-M rows
-(M from 1e4 to 1e10 beside terms down to 1e-6) and penalty costs (1e6 to
-1e19 beside costs from 1e-6 to 1e3). Each model is solved in a forked child
-(fuzz/runner.py, which also catches a crash or a hang) by the default path
-(HiGHS for a MIP without sets or indicators), by CBC without a callback,
-with a callback that does nothing and with one that offers the candidate
-back at MIPSOL, with no relative or absolute gap. Their statuses and optima
+(M from 1e4 to 1e10 beside terms down to 1e-6), penalty costs (1e6 to
+1e19 beside costs from 1e-6 to 1e3) and integer lattices (rows over
+integers whose coefficients share a factor, rows with no integer solution,
+free integers, relaxations unbounded along a ray of integers). Each model
+is solved in a forked child (fuzz/runner.py, which also catches a crash or
+a hang) by the default path (HiGHS for a MIP without sets or indicators),
+by CBC without a callback, with a callback that does nothing and with one
+that offers the candidate back at MIPSOL, with no relative or absolute
+gap. Their statuses and optima
 must agree with each other and, for the models small enough to enumerate,
 with the enumeration (whose LP pieces are certified by a duality gap, or
 the model is left unjudged).
@@ -28,6 +31,13 @@ status must be the same, and the optimum, divided by the objective's
 factor, the same within 1e-6 of it, 1e-5 and 1e-9 of the objective's terms
 at each optimum. Data that go beyond the engines' limits in those units
 must be refused alike on every path there.
+
+Each run also reports where CBC's search falls short of the default
+path: the models the default path settles (OPTIMAL, INFEASIBLE or
+UNBOUNDED) that the search with a callback doing nothing leaves unsettled
+(stopped at the time limit, or INF_OR_UBD), which fail the run, and the
+INF_OR_UBD answers of any CBC path where the default path proves
+INFEASIBLE.
 
 A fixed set of DIDAZODA_CBC_FUZZ_MODELS models (default 150, 60 under the
 sanitizers) from seed DIDAZODA_CBC_FUZZ_SEED (default 0) runs here,
@@ -265,23 +275,30 @@ def check_model(worker, seed, tally, short, hidden=False, units=False):
 
 
 def report_shortfalls(short):
-    """Prints the shortfalls of CBC's search; returns the count of models
-    whose search with a callback that does nothing stays unsettled where
+    """Prints the shortfalls of CBC's search; returns the lines of those
+    where the search with a callback that does nothing stays unsettled and
     the default path settles (once more at LONGER_TIME if it stopped)."""
     stops = [s for s in short if s.kind == "noop"]
     undecided = [s for s in short if s.kind == "INF_OR_UBD"]
-    print("%d where the default path settles and noop does not (%s); "
-          "%d where the default path proves INFEASIBLE and a CBC path answers INF_OR_UBD (%s)"
-          % (len(stops), " ".join(str(s.seed) for s in stops),
-             len(undecided), " ".join(str(s.seed) for s in undecided)))
-    for s in stops + undecided:
-        line = "  seed %d (%s%s): %s" % (
+
+    def seeds(found):
+        return ", ".join("%d%s" % (s.seed, "" if s.form == "model" else " (%s)" % s.form)
+                         for s in found)
+
+    def line(s):
+        text = "  seed %d (%s%s): %s" % (
             s.seed, s.form, "".join(", " + f for f in mips.generate(s.seed).get("lattice", [])),
             ", ".join("%s %s" % (p, show(o)) for p, o in s.group.items()))
         if s.again is not None:
-            line += "; noop in %g s: %s" % (LONGER_TIME, show(s.again))
-        print(line)
-    return len([s for s in stops if not settled(s.again)])
+            text += "; noop in %g s: %s" % (LONGER_TIME, show(s.again))
+        return text
+
+    print("%d where the default path settles and noop does not (%s); %d where the default path "
+          "proves INFEASIBLE and a CBC path answers INF_OR_UBD (%s)"
+          % (len(stops), seeds(stops), len(undecided), seeds(undecided)))
+    for s in stops + undecided:
+        print(line(s))
+    return [line(s) for s in stops if not settled(s.again)]
 
 
 def run_models(worker, count, what, **mode):
@@ -301,7 +318,8 @@ def run_models(worker, count, what, **mode):
                                                    "\n".join(failures[:20]))
     # A callback that adds nothing must not cost the search a model the
     # default path settles.
-    assert not unsettled, "%d models the default path settles and noop does not" % unsettled
+    assert not unsettled, "%d where the default path settles and noop does not:\n%s" % (
+        len(unsettled), "\n".join(unsettled))
 
 
 def test_paths_agree_on_random_mips(worker):

@@ -318,7 +318,8 @@ def _parity_rows(seed, spec):
     if rnd.random() < 0.6:
         factor = rnd.choice([2, 2, 3, 6])
         terms = [[j, factor * rnd.choice([-3, -2, -1, 1, 2, 3])] for j in cols]
-        spec["rows"].append(terms + ["==", factor * rnd.randint(-3, 3) + rnd.randint(1, factor - 1)])
+        rhs = factor * rnd.randint(-3, 3) + rnd.randint(1, factor - 1)
+        spec["rows"].append(terms + ["==", rhs])
         return
     # u x == r and w x == s with u + w even throughout and r + s odd.
     u = [rnd.choice([-2, -1, 1, 1, 2, 3]) for _ in cols]
