@@ -326,6 +326,21 @@ DIVISIBILITY = {
         m.addConstr(6 * x[0] + 9 * x[1] - 12 * x[2] <= 5.75)
         m.setObjective(x[0] - x[2], TVX.MAXIMIZE)
         """, TVX.INFEASIBLE, None),
+    # The same parity in decimal data (23937 x2 - 47874 x1 == 55853).
+    "decimal_parity": ("""
+        m = Model()
+        m.addVar(lb=-3, ub=-1, vtype=TVX.SEMICONT)
+        x1 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=10, vtype=TVX.INTEGER)
+        m.addConstr(0.23937 * x2 - 0.47874 * x1 == 0.55853)
+        """, TVX.INFEASIBLE, None),
+    # A side within the primal tolerance of a multiple is met there.
+    "side_within_tolerance": ("""
+        m = Model()
+        x = m.addVar(lb=-TVX.INFINITY, ub=10, vtype=TVX.INTEGER)
+        m.addConstr(3 * x == 6e-8)
+        m.setObjective(1 * x, TVX.MAXIMIZE)
+        """, TVX.OPTIMAL, 0.0),
     "bounded_equality_without_a_point": ("""
         m = Model()
         x = [m.addVar(ub=10, vtype=TVX.INTEGER) for _ in range(3)]

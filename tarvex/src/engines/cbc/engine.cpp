@@ -457,7 +457,7 @@ void CbcEngine::solve(const Problem &p, SolveOutcome &out) const {
     out.code = TVX_ERROR_MODEL_INPUT_ERROR;
     return;
   }
-  Formulation f = formulate(p.model);
+  Formulation f = formulate(p.model, p.param(Param::SPX_PrimalTolerance));
   if (f.infeasible) {
     p.log().line("Infeasible: " + f.why + ".");
     out.results.status = TVX_STATUS_INFEASIBLE;

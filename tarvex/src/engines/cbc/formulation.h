@@ -94,8 +94,9 @@ inline bool set_free(const Formulation &f) {
 }
 
 // The formulation of model, minimising (a maximisation's costs negated, and
-// large costs scaled).
-Formulation formulate(const Store &model);
+// large costs scaled); tolerance: the primal tolerance, within which a side
+// counts as a multiple of its row's coefficients' gcd.
+Formulation formulate(const Store &model, double tolerance);
 
 }  // namespace tvx
 
