@@ -226,6 +226,15 @@ UNBOUNDED_RELAXATION = {
         m.addConstr((b == 1) >> (x <= 5))
         m.setObjective(x - b, TVX.MAXIMIZE)
         """, TVX.UNBOUNDED, None),
+    # x0 would be a ray but for its term of 1e-6, which the ray test forgave
+    # as within its absolute tolerance: UNBOUNDED.
+    "small_term_stops_the_ray": ("""
+        m = Model()
+        x0 = m.addVar(obj=1, vtype=TVX.INTEGER)
+        x1 = m.addVar(ub=10)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x1 + 1e-6 * x0 <= 0.499998)
+        """, TVX.OPTIMAL, 499998.0),
     # The ray raises y and the indicator's slack 1e5 times as fast: boxed
     # with y, the slack hid it (its slope 1e-8 in the box), OPTIMAL -0.001.
     "indicator_slack_along_a_ray": ("""

@@ -98,7 +98,8 @@ class Settler {
         lp_(lp),
         stop_(stop),
         deadline_(stop.deadline),
-        dual_tolerance_(clp_dual_tolerance(p)) {
+        dual_tolerance_(clp_dual_tolerance(p)),
+        primal_tolerance_(p.param(Param::SPX_PrimalTolerance)) {
     quiet_.setLogLevel(0);
   }
   Settled run();
@@ -163,7 +164,7 @@ class Settler {
   const OsiClpSolverInterface &lp_;
   const ClpStop &stop_;
   const Clock::time_point deadline_;
-  const double dual_tolerance_;
+  const double dual_tolerance_, primal_tolerance_;
   CoinMessageHandler quiet_;
   std::vector<double> ray_;
   // The last LP judged bounded has a ray within the tolerance, or one that
@@ -320,13 +321,16 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
   std::vector<double> d(x, x + n);
   for (double &v : d) v /= largest;
   // Within the primal tolerance a small d breaks rows it cannot follow: the
-  // cone's rows and bounds must hold at d scaled to the box.
-  const auto holds = [](double value, double lower, double upper, double size) {
-    const double allowed = kRayTolerance * (1 + size);
+  // cone's rows and bounds must hold at d scaled to the box, a row within a
+  // share of its own terms and CLP's primal tolerance, no more (1e-6 x <= 0
+  // stops x, where a share of 1 + its terms let it pass).
+  const auto holds = [](double value, double lower, double upper, double allowed) {
     return value >= lower - allowed && value <= upper + allowed;
   };
   for (int j = 0; j < n; ++j) {
-    if (!holds(d[to_size(j)], cone.getColLower()[j], cone.getColUpper()[j], 0)) return {};
+    if (!holds(d[to_size(j)], cone.getColLower()[j], cone.getColUpper()[j], kRayTolerance)) {
+      return {};
+    }
   }
   const CoinPackedMatrix &rows = *cone.getMatrixByRow();
   for (int i = 0; i < cone.getNumRows(); ++i) {
@@ -337,7 +341,10 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
       sum += t;
       size += std::fabs(t);
     }
-    if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i], size)) return {};
+    if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i],
+               kRayTolerance * size + primal_tolerance_)) {
+      return {};
+    }
   }
   return d;
 }
