@@ -350,6 +350,15 @@ DIVISIBILITY = {
         m.addConstr(3 * x == 6e-8)
         m.setObjective(1 * x, TVX.MAXIMIZE)
         """, TVX.OPTIMAL, 0.0),
+    # Each row has integer points, the two together none (8 x1 + 6 x2 == -7).
+    "lattice_of_two_rows": ("""
+        m = Model()
+        x0 = m.addVar(vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
+        x2 = m.addVar(vtype=TVX.INTEGER)
+        m.addConstr(x0 + 3 * x1 + 2 * x2 == -3)
+        m.addConstr(x0 - 5 * x1 - 4 * x2 == 4)
+        """, TVX.INFEASIBLE, None),
     "bounded_equality_without_a_point": ("""
         m = Model()
         x = [m.addVar(ub=10, vtype=TVX.INTEGER) for _ in range(3)]

@@ -28,6 +28,9 @@ constexpr double kRaySlopeShown = 1e-3;
 // A slope below the dual tolerance and above this share of it is a ray
 // the simplex may take for none or follow out to infinity.
 constexpr double kSmallestSlope = 1e-3;
+// How long HiGHS may take to prove a plain MIP over unbounded integers
+// infeasible before the search (infeasible_for_highs).
+constexpr double kInfeasibleForHighsSeconds = 1;
 // The largest cost of the LP that looks for a ray, magnified.
 constexpr double kLargestConeCost = 1e9;
 // How far a ray scaled to the box may miss the cone's rows and bounds,
@@ -153,6 +156,11 @@ class Settler {
   // seconds (feasible_by_highs).
   bool plain_mip() const;
   Search feasible_by_highs(const Problem &question, double seconds);
+  // Whether HiGHS proves, within kInfeasibleForHighsSeconds, that the
+  // model's own MIP with an integer column of an infinite bound has no
+  // point: a lattice of rows (x0 + 3x1 + 2x2 == -3 and x0 - 5x1 - 4x2 == 4
+  // over free integers) leaves CBC's branching on such columns without end.
+  bool infeasible_for_highs();
   Settled stopped(Settled s);
   // The answer when CLP cannot settle the model's relaxation: a search from
   // it would prove nothing, but infeasibility, which the feasibility
@@ -509,6 +517,19 @@ bool Settler::plain_mip() const {
   return set_free(f_) && p_.model.num_sos() == 0;
 }
 
+bool Settler::infeasible_for_highs() {
+  if (!plain_mip()) return false;
+  bool unbounded_integer = false;
+  for (std::size_t j = 0; j < f_.col_lb.size(); ++j) {
+    unbounded_integer = unbounded_integer ||
+                        (f_.integer[j] && (std::isinf(f_.col_lb[j]) || std::isinf(f_.col_ub[j])));
+  }
+  if (!unbounded_integer) return false;
+  const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+  if (left <= 0) return false;
+  return feasible_by_highs(p_, std::min(left, kInfeasibleForHighsSeconds)) == Search::kNone;
+}
+
 Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds) {
   Store question(asked.model);
   for (int j = 0; j < question.num_vars(); ++j) question.set_var_obj(j, 0);
@@ -572,6 +593,11 @@ Settled Settler::unsettled(Settled s) {
 
 Settled Settler::run() {
   Settled s;
+  if (infeasible_for_highs()) {
+    p_.log().line("Infeasible: HiGHS proves that the model has no point.");
+    s.kind = Settled::kNoPoint;
+    return s;
+  }
   // With every column bounded so is the relaxation, and no LP is needed.
   if (!ray_possible(lp_)) return s;
   const Lp status = root(s);
