@@ -3,6 +3,7 @@
 #   every input they draw comes from fixed seeds, so a run's verdict does not depend on the day
 # make fuzz : the API fuzz test's hostile calls from fresh random seeds (FUZZ_SECONDS)
 # make fuzz-cbc : the differential test of the solve paths on thousands of random MIPs
+# make bench-cbc : the CBC path's search against stock CBC on hard MIPs (bench/cbc_bench.py)
 # make check-memory : the same tests on the default python3 under AddressSanitizer and
 #   UndefinedBehaviorSanitizer, and the library's C++ tests likewise, then the C++ tests
 #   again under ThreadSanitizer
@@ -237,4 +238,14 @@ bench: $(BENCH_VENV)/.stamp
 	done
 	$(BENCH_VENV)/bin/python bench/run.py $(BENCH_ARGS)
 
-.PHONY: bench
+# Our CBC path's search against stock CBC (Debian's cbc program, the CBC version
+# we link) on hard generated MIPs: bench/cbc_bench.py, on its own.
+BENCH_CBC_ARGS ?=
+bench-cbc: build-py3
+	if ! command -v cbc >/dev/null; then
+	  apt-get update -qq
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq coinor-cbc
+	fi
+	$(VENV)/py3/bin/python bench/cbc_bench.py $(BENCH_CBC_ARGS)
+
+.PHONY: bench bench-cbc

@@ -585,6 +585,28 @@ def test_partial_solution_is_completed():
     assert m.ObjVal == pytest.approx(5)
 
 
+def test_each_call_starts_from_an_empty_solution():
+    # Completed with x1 = 1 alone the point is worth 5; a value left from the
+    # call before (x0 = 1) would make it 3.
+    m = Model()
+    x = [m.addVar(vtype=TVX.BINARY) for _ in range(3)]
+    m.addConstr(quicksum(x) <= 2)
+    m.setObjective(x[0] + 2 * x[1] + 3 * x[2], TVX.MAXIMIZE)
+    got = []
+
+    def give(model, where):
+        if len(got) == 0:
+            model.cbSetSolution(x[:2], [1.0, 1.0])
+            got.append(model.cbUseSolution())
+        elif len(got) == 1:
+            model.cbSetSolution(x[1], 1.0)
+            got.append(model.cbUseSolution())
+
+    m.optimize(give)
+    assert got == [(0, pytest.approx(3)), (0, pytest.approx(5))]
+    assert m.ObjVal == pytest.approx(5)
+
+
 def test_buffer_holds_the_presolved_columns():
     # An indicator adds columns to the presolved problem: positions past
     # NumVars are in the buffer, past PRE_NUMVARS they are not.

@@ -226,6 +226,15 @@ UNBOUNDED_RELAXATION = {
         m.addConstr((b == 1) >> (x <= 5))
         m.setObjective(x - b, TVX.MAXIMIZE)
         """, TVX.UNBOUNDED, None),
+    # x0 would be a ray but for its term of 1e-6, which the ray test forgave
+    # as within its absolute tolerance: UNBOUNDED.
+    "small_term_stops_the_ray": ("""
+        m = Model()
+        x0 = m.addVar(obj=1, vtype=TVX.INTEGER)
+        x1 = m.addVar(ub=10)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x1 + 1e-6 * x0 <= 0.499998)
+        """, TVX.OPTIMAL, 499998.0),
     # The ray raises y and the indicator's slack 1e5 times as fast: boxed
     # with y, the slack hid it (its slope 1e-8 in the box), OPTIMAL -0.001.
     "indicator_slack_along_a_ray": ("""
@@ -259,6 +268,31 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(-3 * x[4] - 1 * x[0] + 3 * x[2] - 3 * x[3] <= -5)
         m.addConstr(-4e-06 * x[7] <= 0)
         m.addConstr(1 * x[7] - 1 * x[1] >= -3)
+        """, TVX.UNBOUNDED, None),
+    # The indicator's row in other units (times 1e6): its slack moves 1.5e7
+    # times as fast as the columns along the ray w = 1, y = -1, which next to
+    # it looked like no move at all. The ray then seemed to keep the SOS2 it
+    # breaks: UNBOUNDED, where the set bounds w at 0.
+    "indicator_row_in_other_units": ("""
+        m = Model()
+        b = m.addVar(vtype=TVX.BINARY)
+        y = m.addVar(lb=-TVX.INFINITY, ub=1, vtype=TVX.INTEGER)
+        z = m.addVar(lb=-TVX.INFINITY)
+        w = m.addVar(obj=-2)
+        m.addConstr(-3 * z + w == 5)
+        m.addConstr(2 * w - 3 * z + y == 0)
+        m.addSOS(TVX.SOS_TYPE2, [w, b, y], [2, 4, 7])
+        m.addGenConstrIndicator(b, False, 6e6 * w - 9e6 * y == 5.1e7)
+        """, TVX.OPTIMAL, 0.0),
+    # Every point has y <= -5e22, beyond the library's infinity: the search
+    # for one found none, INFEASIBLE. The ray along y meets that row from
+    # any point, so the row is left out of the question.
+    "point_beyond_infinity": ("""
+        m = Model()
+        x = m.addVar(lb=5, ub=5e6, vtype=TVX.SEMICONT)
+        y = m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER)
+        m.addConstr(0.2 * x >= 5e5)
+        m.addConstr(4e14 * x + 0.02 * y <= 14000)
         """, TVX.UNBOUNDED, None),
     # HiGHS failed on this one (its point sat on the bound it puts in place of
     # the infinite one); it goes to CBC.
@@ -300,6 +334,30 @@ DIVISIBILITY = {
         m.addConstr(6 * x[0] + 9 * x[1] - 12 * x[2] >= 3.5)
         m.addConstr(6 * x[0] + 9 * x[1] - 12 * x[2] <= 5.75)
         m.setObjective(x[0] - x[2], TVX.MAXIMIZE)
+        """, TVX.INFEASIBLE, None),
+    # The same parity in decimal data (23937 x2 - 47874 x1 == 55853).
+    "decimal_parity": ("""
+        m = Model()
+        m.addVar(lb=-3, ub=-1, vtype=TVX.SEMICONT)
+        x1 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=10, vtype=TVX.INTEGER)
+        m.addConstr(0.23937 * x2 - 0.47874 * x1 == 0.55853)
+        """, TVX.INFEASIBLE, None),
+    # A side within the primal tolerance of a multiple is met there.
+    "side_within_tolerance": ("""
+        m = Model()
+        x = m.addVar(lb=-TVX.INFINITY, ub=10, vtype=TVX.INTEGER)
+        m.addConstr(3 * x == 6e-8)
+        m.setObjective(1 * x, TVX.MAXIMIZE)
+        """, TVX.OPTIMAL, 0.0),
+    # Each row has integer points, the two together none (8 x1 + 6 x2 == -7).
+    "lattice_of_two_rows": ("""
+        m = Model()
+        x0 = m.addVar(vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
+        x2 = m.addVar(vtype=TVX.INTEGER)
+        m.addConstr(x0 + 3 * x1 + 2 * x2 == -3)
+        m.addConstr(x0 - 5 * x1 - 4 * x2 == 4)
         """, TVX.INFEASIBLE, None),
     "bounded_equality_without_a_point": ("""
         m = Model()
@@ -343,6 +401,34 @@ ASSERTED = {
         m.addConstr(-1 * x[1] + 1 * x[0] <= -2)
         m.addSOS(TVX.SOS_TYPE1, [x[1], x[0]], [1, 5])
         """, -6.0),
+    # RINS's preprocessed sub-MIP (sets, columns in small units).
+    "rins_sub_mip": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=239.52095808383234, obj=-0.0167, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=3.0, obj=3.0, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=0.04, obj=0.0, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=0.0, ub=1.0, obj=2.0, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=TVX.INFINITY, obj=2e-05, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=3.0, obj=3.0, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=0.0, ub=4.0, obj=0.0, vtype=TVX.SEMICONT))
+        x.append(m.addVar(lb=1.0, ub=3.0, obj=-1.0, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=0.0, ub=100.0, obj=0.001, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=0.0, ub=1.0, obj=-0.5, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=0.0, ub=0.03333333333333333, obj=-3.0, vtype=TVX.CONTINUOUS))
+        x.append(m.addVar(lb=0.0, ub=1.0, obj=-1.0, vtype=TVX.BINARY))
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(300.59999999999997 * x[0] <= 72000.0)
+        m.addConstr(-200000.0 * x[7] <= -100000.0)
+        m.addConstr(1.0 * x[8] + -10000000000.0 * x[9] + -1e-05 * x[1] + 1.67e-05 * x[0] <= 0.00099)
+        m.addConstr(213.63 * x[10] + 178025000.0 * x[11] + -7.121000000000001e-12 * x[4] + -7.120999999999999e-05 * x[5] >= 7.121073346299999)
+        m.addSOS(TVX.SOS_TYPE1, [x[7], x[2], x[6], x[0]], [2, 4, 5, 8])
+        m.addSOS(TVX.SOS_TYPE1, [x[4], x[2], x[5], x[7], x[3], x[6]], [1, 2, 3, 4, 5, 8])
+        m.addSOS(TVX.SOS_TYPE1, [x[0], x[3], x[1]], [2, 8, 9])
+        m.addSOS(TVX.SOS_TYPE1, [x[0], x[7]], [5, 7])
+        m.addGenConstrIndicator(x[3], True, 600000.0 * x[1] + 600000.0 * x[3] + 3340.0 * x[0] + 200000.0 * x[7] <= 1600000.0)
+        m.addGenConstrIndicator(x[3], True, 427.0 * x[1] + 14.2618 * x[0] + 427.0 * x[6] <= 2135.0)
+        """, 7.00000102),
 }
 
 

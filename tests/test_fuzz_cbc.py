@@ -4,12 +4,15 @@ semi-integer variables, SOS1/SOS2 sets and indicators; with fractional
 bounds on integral variables, far semi bounds, rows and objectives
 scaled from 1e-9 to 1e25 (data beyond the engines' limits must be refused
 alike on every path), rays whose costs lie from 1e-8 to 1e-4, big-M rows
-(M from 1e4 to 1e10 beside terms down to 1e-6) and penalty costs (1e6 to
-1e19 beside costs from 1e-6 to 1e3). Each model is solved in a forked child
-(fuzz/runner.py, which also catches a crash or a hang) by the default path
-(HiGHS for a MIP without sets or indicators), by CBC without a callback,
-with a callback that does nothing and with one that offers the candidate
-back at MIPSOL, with no relative or absolute gap. Their statuses and optima
+(M from 1e4 to 1e10 beside terms down to 1e-6), penalty costs (1e6 to
+1e19 beside costs from 1e-6 to 1e3) and integer lattices (rows over
+integers whose coefficients share a factor, rows with no integer solution,
+free integers, relaxations unbounded along a ray of integers). Each model
+is solved in a forked child (fuzz/runner.py, which also catches a crash or
+a hang) by the default path (HiGHS for a MIP without sets or indicators),
+by CBC without a callback, with a callback that does nothing and with one
+that offers the candidate back at MIPSOL, with no relative or absolute
+gap. Their statuses and optima
 must agree with each other and, for the models small enough to enumerate,
 with the enumeration (whose LP pieces are certified by a duality gap, or
 the model is left unjudged).
@@ -28,6 +31,13 @@ status must be the same, and the optimum, divided by the objective's
 factor, the same within 1e-6 of it, 1e-5 and 1e-9 of the objective's terms
 at each optimum. Data that go beyond the engines' limits in those units
 must be refused alike on every path there.
+
+Each run also reports where CBC's search falls short of the default
+path: the models the default path settles (OPTIMAL, INFEASIBLE or
+UNBOUNDED) that the search with a callback doing nothing leaves unsettled
+(stopped at the time limit, or INF_OR_UBD), which fail the run, and the
+INF_OR_UBD answers of any CBC path where the default path proves
+INFEASIBLE.
 
 A fixed set of DIDAZODA_CBC_FUZZ_MODELS models (default 150, 60 under the
 sanitizers) from seed DIDAZODA_CBC_FUZZ_SEED (default 0) runs here,
@@ -54,14 +64,20 @@ UNITS_HIDDEN_MODELS = int(os.environ.get("DIDAZODA_CBC_UNITS_HIDDEN_MODELS",
                                          "20" if SANITIZED else "60"))
 TIME_LIMIT = -9001
 # Seeds of the fixed set whose models the library answers wrongly today,
-# left out until it is mended: lazy cuts beside a big-M row whose binary
-# CLP holds within its bound tolerance of 0 (16, 70, 94 with hidden rows);
-# indicator rows of large coefficients in other units (43); an SOS member
-# in units where its range lies within 1e-5 of 0 (114).
-LEFT_OUT = {16, 43, 70, 94, 114}
+# left out until it is mended.
+LEFT_OUT = set()
 # Of the objective's terms at an optimum: what rounding leaves of a sum whose
 # terms cancel (an optimum near 0 from terms of 1e9).
 TERMS_TOLERANCE = 1e-9
+# The paths that solve by CBC.
+CBC_PATHS = ("cbc", "noop", "offer", "cut", "cut-offer")
+# MaxTime of the second solve of a search that stopped at the time limit
+# where the default path settled (a loaded machine may stop any).
+LONGER_TIME = 45.0 if SANITIZED else 15.0
+# A shortfall of CBC's search on one form ("model" or "units") of the model
+# of seed: kind "noop" or "INF_OR_UBD" (shortfalls), the outcome of each
+# path, and noop's second solve, if any.
+Shortfall = collections.namedtuple("Shortfall", "seed form kind group again")
 NAMES = {0: "stopped at the time limit", 1: "OPTIMAL", 2: "INFEASIBLE", 3: "UNBOUNDED", 4: "INF_OR_UBD"}
 
 
@@ -72,15 +88,15 @@ def worker(tmp_path_factory):
     w.close()
 
 
-def outcome(worker, spec, path, hidden=(), factor=1.0):
+def outcome(worker, spec, path, hidden=(), factor=1.0, seconds=5.0):
     """(status, objective, magnitude) of one solve, or a string saying what
     went wrong; the magnitude (None unless OPTIMAL) is the sum of the
     objective's terms |c_j x_j| at the optimum. factor: the objective's in
     the units of spec (mips.in_units), which objective and magnitude are
-    divided by."""
+    divided by; seconds: MaxTime."""
     out = os.path.join(worker.directory, "result.json")
-    call = "from fuzz.mips import solve; solve(%r, %r, %r, hidden=%r)" % (spec, path, out,
-                                                                           list(hidden))
+    call = "from fuzz.mips import solve; solve(%r, %r, %r, %r, hidden=%r)" % (
+        spec, path, out, seconds, list(hidden))
     result = worker.answer(call, out)
     if isinstance(result, str):
         return result
@@ -157,30 +173,66 @@ def solve_form(worker, spec, rows, hidden, factor):
 
 
 def comparable(worker, group, spec, rows, hidden, factor, tally):
-    """The outcomes of one form that must agree with the rest."""
+    """The outcomes of one form that must agree with the rest, by path."""
     refusals = {refusal(o) for o in group.values()}
     if None not in refusals and len(refusals) == 1:
-        return []  # every path refuses the data alike
+        return {}  # every path refuses the data alike
     if not hidden:
-        return list(group.values())
+        return dict(group)
     if not mips.is_mip(mips.with_rows(spec, rows)):
         # An LP goes to HiGHS, which calls no callback: nothing cuts there.
         tally["LP, no callback"] += 1
-        return [o for p, o in group.items() if not p.startswith("cut")]
+        return {p: o for p, o in group.items() if not p.startswith("cut")}
     if any(not isinstance(group[p], str) and group[p][0] in (3, 4) for p in ("cut", "cut-offer")):
         # The relaxation of the model without the rows is settled before the
         # search: unbounded, it stays so whatever cuts come at MIPSOL.
         base = outcome(worker, spec, "noop", factor=factor)
         if not isinstance(base, str) and base[0] in (3, 4):
             tally["unbounded without the rows"] += 1
-            return [o for p, o in group.items() if not p.startswith("cut")]
-    return list(group.values())
+            return {p: o for p, o in group.items() if not p.startswith("cut")}
+    return dict(group)
 
 
-def check_model(worker, seed, tally, hidden=False, units=False):
+def settled(o):
+    """Whether an outcome is a proven status."""
+    return isinstance(o, tuple) and o[0] in (1, 2, 3)
+
+
+def shortfalls(worker, seed, spec, rows, hidden, factor, label, group, kept):
+    """Where CBC's search fell short of the default path on one form of a
+    model: the search with a callback that does nothing ("noop") leaves a
+    model unsettled (stopped at the time limit, or INF_OR_UBD) that the
+    default path settles, or a CBC path answers INF_OR_UBD where the default
+    path proves INFEASIBLE. A stop at the time limit gets LONGER_TIME once
+    more, so that a loaded machine is not taken for a weak search."""
+    found = []
+    default = kept.get("default")
+    if not settled(default):
+        return found
+    noop = kept.get("noop")
+    if not isinstance(noop, str) and noop[0] in (0, 4):
+        again = None
+        if noop[0] == 0:
+            front = spec if not hidden else mips.with_rows(spec, rows)
+            again = outcome(worker, front, "noop", factor=factor, seconds=LONGER_TIME)
+        found.append(Shortfall(seed, label, "noop", group, again))
+    undecided = [p for p, o in kept.items()
+                 if p in CBC_PATHS and not isinstance(o, str) and o[0] == 4]
+    if undecided and all(p.startswith("cut") for p in undecided):
+        # Cuts come at MIPSOL only: over a relaxation unbounded without the
+        # rows the search may never see a candidate to cut.
+        if mips.relaxation(spec) in (mips.UNBOUNDED, None):
+            undecided = []
+    if default[0] == 2 and undecided:
+        found.append(Shortfall(seed, label, "INF_OR_UBD", group, None))
+    return found
+
+
+def check_model(worker, seed, tally, short, hidden=False, units=False):
     """The report of a disagreement on the model of seed, or None; tally
-    counts the answers. hidden: the model with hidden rows; units: also the
-    same model in other units (mips.in_units), its optima converted back."""
+    counts the answers, short gets the shortfalls of CBC's search. hidden:
+    the model with hidden rows; units: also the same model in other units
+    (mips.in_units), its optima converted back."""
     spec = mips.generate(seed)
     rows = mips.hidden_rows(seed, spec) if hidden else []
     forms = [("", spec, rows, 1.0)]
@@ -192,7 +244,10 @@ def check_model(worker, seed, tally, hidden=False, units=False):
         for o in group.values():
             tally[kind(o)] += 1
         got.update((label + path, o) for path, o in group.items())
-        outcomes += comparable(worker, group, form, cuts, hidden, factor, tally)
+        kept = comparable(worker, group, form, cuts, hidden, factor, tally)
+        outcomes += list(kept.values())
+        short += shortfalls(worker, seed, form, cuts, hidden, factor, label.strip() or "model",
+                            group, kept)
     if not outcomes:
         return None
     whole = mips.with_rows(spec, rows)
@@ -216,19 +271,52 @@ def check_model(worker, seed, tally, hidden=False, units=False):
     return "\n".join(lines)
 
 
+def report_shortfalls(short):
+    """Prints the shortfalls of CBC's search; returns the lines of those
+    where the search with a callback that does nothing stays unsettled and
+    the default path settles (once more at LONGER_TIME if it stopped)."""
+    stops = [s for s in short if s.kind == "noop"]
+    undecided = [s for s in short if s.kind == "INF_OR_UBD"]
+
+    def seeds(found):
+        return ", ".join("%d%s" % (s.seed, "" if s.form == "model" else " (%s)" % s.form)
+                         for s in found)
+
+    def line(s):
+        text = "  seed %d (%s%s): %s" % (
+            s.seed, s.form, "".join(", " + f for f in mips.generate(s.seed).get("lattice", [])),
+            ", ".join("%s %s" % (p, show(o)) for p, o in s.group.items()))
+        if s.again is not None:
+            text += "; noop in %g s: %s" % (LONGER_TIME, show(s.again))
+        return text
+
+    print("%d where the default path settles and noop does not (%s); %d where the default path "
+          "proves INFEASIBLE and a CBC path answers INF_OR_UBD (%s)"
+          % (len(stops), seeds(stops), len(undecided), seeds(undecided)))
+    for s in stops + undecided:
+        print(line(s))
+    return [line(s) for s in stops if not settled(s.again)]
+
+
 def run_models(worker, count, what, **mode):
     tally = collections.Counter()
+    short = []
     seeds = [FIRST_SEED + k for k in range(count)]
     left_out = len([s for s in seeds if s in LEFT_OUT])
-    failures = [r for r in (check_model(worker, seed, tally, **mode)
+    failures = [r for r in (check_model(worker, seed, tally, short, **mode)
                             for seed in seeds if seed not in LEFT_OUT) if r]
     judged = {key: tally.pop(key) for key in list(tally)
               if key in ("enumerated", "not small") or key.startswith("unjudged")}
     print("\n%d models%s from seed %d (%d left out); enumeration: %s; solves: %s"
           % (count, what, FIRST_SEED, left_out, judged, dict(tally)))
     print("%d disagreements" % len(failures))
+    unsettled = report_shortfalls(short)
     assert not failures, "%d of %d models:\n%s" % (len(failures), count,
                                                    "\n".join(failures[:20]))
+    # A callback that adds nothing must not cost the search a model the
+    # default path settles.
+    assert not unsettled, "%d where the default path settles and noop does not:\n%s" % (
+        len(unsettled), "\n".join(unsettled))
 
 
 def test_paths_agree_on_random_mips(worker):

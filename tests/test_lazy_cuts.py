@@ -90,6 +90,205 @@ def test_a_cut_acts_as_the_row_up_front(terms, sense, rhs, optimum, where):
     assert not violated(terms, sense, rhs, x)
 
 
+# ---- cuts of coefficients far from 1, rows that bind costed columns --------------------
+# A model as data: variables (type, lb, ub, cost), the sense, its rows up
+# front and its SOS2 sets (members, weights). Its lazy rows come apart.
+INF = float("inf")
+FREE_INTEGER = ([("I", -INF, INF, 0)], TVX.MINIMIZE, [], [])
+TWO_INTEGERS = ([("I", -5, INF, 0), ("I", 0, 1000, 8)], TVX.MAXIMIZE, [], [])
+BESIDE_CONTINUOUS = ([("C", 0, INF, 0), ("I", -INF, 100, 0), ("C", 0, 10, 300)],
+                     TVX.MINIMIZE, [], [])
+# min -600 x0 - 125 x1 + 1000 x2 over rows of 1 to 300; its lazy rows have
+# coefficients of 2e-6 to 2e-5 (x0 <= 23.75, x1 - x0 >= 12.249, x1 - x0 == 11.874).
+SMALL = ([("I", 0, 40, -600), ("C", 0, 100, -125), ("I", 0, 1000, 1000)], TVX.MINIMIZE,
+         [([(0, 1)], "<=", 31.2), ([(1, -100), (2, -300), (0, -1)], "<=", -22511.4),
+          ([(1, 2.5)], "<=", 126.5905)], [])
+SMALL_ROWS = [([(0, -3e-6)], ">=", -7.125e-5), ([(1, 2e-6), (0, -2e-6)], ">=", 2.4498e-5)]
+# x2 = 11 x0 + 19 x1, x5 = 17 x3 + 27 x4 and x9 = 4 x6 + 18 x7 + 29 x8 with
+# x6 + x7 + x8 = 1 and (x6, x7, x8) an SOS2 interpolate; x9 is integer. No
+# row binds x6 or x8 until the lazy ones come: CBC took the objective for one
+# that moves in steps of 1.
+LINKED = ([("C", 0, INF, 1), ("C", 0, INF, 0), ("C", 0, INF, 0), ("C", 0, 1, 4), ("C", 0, 1, 4),
+           ("C", 0, INF, 0), ("C", 0, 1, -16), ("C", 0, 1, 0), ("C", 0, 1, -15),
+           ("I", 0, INF, 0)], TVX.MINIMIZE,
+          [([(0, 1), (1, 1)], "==", 1), ([(3, 1), (4, 1)], "==", 1),
+           ([(2, 1), (5, 1), (9, 1)], ">=", 51), ([(2, 1), (5, 1), (9, 1)], "<=", 61)],
+          [([6, 7, 8], [4, 18, 29])])
+LINKING_ROWS = [([(0, 11), (1, 19), (2, -1)], "==", 0), ([(3, 17), (4, 27), (5, -1)], "==", 0),
+                ([(6, 1), (7, 1), (8, 1)], "==", 1), ([(6, 4), (7, 18), (8, 29), (9, -1)], "==", 0)]
+
+# A column of range 0.1 beside rows of 1e5: its lazy rows, of 1e-7 to 3e-3,
+# are two nearly parallel ones (CBC leaves one of them out of a round) and
+# a third; the pool met one of 3e-3 within 1e-6 where CLP, and CBC's check,
+# meet 1e-7, and the node of the optimum was lost (INFEASIBLE).
+NARROW = ([("I", 0, 40, 0), ("I", 0, 10, 0.37), ("C", 0.001, 0.1, -7000)], TVX.MAXIMIZE,
+          [([(1, 2), (0, 0.5)], ">=", 14.355), ([(0, -300), (2, 1e5)], "<=", 2562.82)], [])
+NARROW_ROWS = [([(2, -0.003)], "<=", -2.12042e-4), ([(2, -6e-4), (0, 1e-7)], "<=", -4.07284e-5),
+               ([(2, 1e-4)], "<=", 7.0714e-6)]
+# A column of range 0.01 and cost 1e6 beside rows of 5e8: the candidate
+# broke its lazy row of 2e-3 by 2.9e-7, within the pool's 1e-6.
+WIDE = ([("I", -10, 60, -7), ("C", 1000, 1e5, -0.25), ("C", 0, 0.01, 1e6), ("I", -10, 1000, 1000),
+         ("C", 1, 60, -250), ("C", 0, 100, -92.5)], TVX.MINIMIZE,
+        [([(2, 2e5), (0, 1), (5, 50), (3, 50), (1, -0.3)], ">=", 38313.1485),
+         ([(2, 5e8), (0, 5e5), (5, 2.5), (4, -1e6)], "<=", -33381911.50125)], [])
+
+# Rows of 1e5 to 7e6 and a lazy equality of 4e-5: CLP's points broke it by
+# 4e-7, beyond CLP's tolerance, and CBC took no cut broken by so little: the
+# point was rejected, and its node re-solved to it, without end.
+BARELY = ([("I", 1, 60, -1200), ("C", 0, 60, 370), ("I", 0, 60, -2.59)], TVX.MINIMIZE,
+          [([(0, 100), (1, 100)], "<=", 4880.108), ([(1, -3e6), (2, -1e6), (0, 5e5)], "<=", -66423999),
+           ([(1, 1), (2, 7e6)], "<=", 63000023.308),
+           ([(1, 5e5), (2, 5e5), (0, 5e5)], ">=", 28625346)], [])
+
+# (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
+# search ran until MaxTime (CBC leaves out a cut whose upper side lies below
+# -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
+# tolerance; CBC's step of 1), or took a point that breaks a row of 2e-5.
+SCALED = [
+    ("coefficient 1e9, side below -1e10", FREE_INTEGER,
+     [([(0, 1e9)], "<=", -90093632676.2251)], 0.0),
+    ("coefficient 1, side below -1e10", FREE_INTEGER, [([(0, 1)], "<=", -2e10 - 0.5)], 0.0),
+    ("coefficients 2e9 and 3e9", TWO_INTEGERS, [([(1, -3e9), (0, 2e9)], ">=", -196.98e9)], 8000.0),
+    ("coefficients 4e9 and 1e-4", BESIDE_CONTINUOUS,
+     [([(1, 4e9), (2, 5e8), (0, -3e9)], "<=", 138870221059.2404),
+      ([(2, 0.004), (0, 0.0001)], ">=", 0.01674308409224231)], 0.0),
+    ("coefficients 2e-6 to 3e-6", SMALL, SMALL_ROWS, 38870.475),
+    ("coefficients 2e-6 to 2e-5, no point", SMALL,
+     SMALL_ROWS + [([(0, 2e-5), (1, -2e-5)], "==", -2.3748e-4)], None),
+    ("equalities binding an SOS2's columns", LINKED, LINKING_ROWS, -76 / 7),
+    # 3.7 - 7000 * 2.12042e-4 / 0.003 (x0 = 16 lets x2 reach that).
+    ("coefficients 1e-7 to 3e-3 over a narrow column", NARROW, NARROW_ROWS,
+     3.7 - 7000 * 2.12042e-4 / 0.003),
+    ("coefficient 2e-3 beside rows of 5e8", WIDE, [([(2, -0.002)], "==", -1.999e-5)],
+     617169.9570833333),
+    # x1 = 23.308, x0 = 25, x2 = 9.
+    ("coefficient 4e-5 barely broken", BARELY, [([(1, 4e-5)], "==", 9.3232e-4)],
+     -1200 * 25 + 370 * 23.308 - 2.59 * 9),
+]
+
+
+def breaks(terms, sense, rhs, values):
+    """How far values are outside a row, in units of its largest coefficient,
+    whatever its size."""
+    gap = activity(terms, values) - rhs
+    size = max(abs(c) for _, c in terms)
+    return {"<=": max(gap, 0), ">=": max(-gap, 0), "==": abs(gap)}[sense] / size
+
+
+def in_units(model, rows, factor=1.0, scales=None):
+    """The model with x[j] = scales[j] * y[j] (continuous columns only) and the
+    lazy rows multiplied by factor: the same optimum, in other units."""
+    columns, sense, front, sets = model
+    scales = scales or [1.0] * len(columns)
+    columns = [(t, lb / s, ub / s, c * s) for (t, lb, ub, c), s in zip(columns, scales)]
+
+    def scaled(terms, f):
+        return [(j, f * c * scales[j]) for j, c in terms]
+
+    front = [(scaled(terms, 1), sense_, rhs) for terms, sense_, rhs in front]
+    rows = [(scaled(terms, factor), sense_, factor * rhs) for terms, sense_, rhs in rows]
+    return (columns, sense, front, sets), rows
+
+
+def solve_model(model, rows, where, start=None):
+    """As solve: model's lazy rows up front, or cut by a callback whenever the
+    candidate (and with "node" the relaxation) breaks one. start: a MIP start."""
+    columns, sense, front, sets = model
+    m = Model()
+    types = {"C": TVX.CONTINUOUS, "I": TVX.INTEGER}
+    x = [m.addVar(lb=lb, ub=ub, obj=c, vtype=types[t]) for t, lb, ub, c in columns]
+    m.ModelSense = sense
+    m.setParam("MaxTime", 60)
+    m.setParam("MIP/GapRel", 0)
+    for members, weights in sets:
+        m.addSOS(TVX.SOS_TYPE2, [x[j] for j in members], weights)
+
+    def add(terms, sense_, rhs):
+        lhs = quicksum(c * x[j] for j, c in terms)
+        m.addConstr(lhs <= rhs if sense_ == "<=" else lhs >= rhs if sense_ == ">=" else lhs == rhs)
+
+    for row in front:
+        add(*row)
+    for var, value in zip(x, start or []):
+        var.Start = value
+    results = []
+    if where == "front":
+        for row in rows:
+            add(*row)
+        m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])  # CBC as well, as with a callback
+        m.optimize()
+        return m, x, results
+
+    def cut(model, where_now):
+        if where_now == CB.MIPSOL:
+            values = model.cbGetSolution(x)
+        elif where_now == CB.MIPNODE and where == "node":
+            values = model.cbGetNodeRel(x)
+        else:
+            return
+        for terms, sense_, rhs in rows:
+            if breaks(terms, sense_, rhs, values) > 1e-9:
+                results.append(model.cbCut(quicksum(c * x[j] for j, c in terms), sense_, rhs))
+
+    m.optimize(cut)
+    return m, x, results
+
+
+def check_optimum(m, x, results, rows, optimum):
+    # Taken, or said to be incorrect where nothing can hold them.
+    assert set(results) <= {0, 1}
+    if optimum is None:
+        assert m.Status == TVX.INFEASIBLE
+        return
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == pytest.approx(optimum, rel=1e-9, abs=1e-6)
+    values = [v.X for v in x]
+    for terms, sense, rhs in rows:
+        assert breaks(terms, sense, rhs, values) <= 1e-6
+
+
+@pytest.mark.parametrize("model, rows, optimum", [c[1:] for c in SCALED],
+                         ids=[c[0] for c in SCALED])
+@pytest.mark.parametrize("where", ["front", "mipsol", "node"])
+def test_a_cut_far_from_1_acts_as_the_row_up_front(model, rows, optimum, where):
+    check_optimum(*solve_model(model, rows, where), rows, optimum)
+
+
+# (id of a SCALED case, factor of its lazy rows, scales of its columns)
+UNITS = [
+    ("coefficient 1e9, side below -1e10", 1e-3, None),
+    ("coefficient 1e9, side below -1e10", 1e3, None),
+    ("coefficient 1, side below -1e10", 1e-3, None),
+    ("coefficient 1, side below -1e10", 1e7, None),
+    ("coefficients 2e9 and 3e9", 1e-3, None),
+    ("coefficients 4e9 and 1e-4", 1e3, [1e3, 1, 1e-3]),
+    ("coefficients 4e9 and 1e-4", 1e-3, [1e-3, 1, 1e3]),
+    ("coefficients 2e-6 to 3e-6", 1e-3, [1, 1e3, 1]),
+    ("coefficients 2e-6 to 3e-6", 1e7, [1, 1e-3, 1]),
+    ("coefficients 2e-6 to 2e-5, no point", 1e-3, [1, 1e-3, 1]),
+    ("equalities binding an SOS2's columns", 1e7, None),
+    ("equalities binding an SOS2's columns", 1e-3, [1e3, 1, 1e-3, 1, 1, 1e3, 1, 1, 1, 1]),
+]
+
+
+@pytest.mark.parametrize("case, factor, scales", UNITS,
+                         ids=["%s, rows x%g%s" % (c, f, ", columns rescaled" if s else "")
+                              for c, f, s in UNITS])
+def test_a_cut_in_other_units_gives_the_same_optimum(case, factor, scales):
+    model, rows, optimum = next(c[1:] for c in SCALED if c[0] == case)
+    model, rows = in_units(model, rows, factor, scales)
+    check_optimum(*solve_model(model, rows, "mipsol"), rows, optimum)
+
+
+def test_a_start_keeps_the_optimum_a_step_below_it():
+    """A start at -10.5 within 1 of the optimum: CBC's cutoff a step below it,
+    taken from the rows at the start, lost the optimum the cuts allow."""
+    start = [0.5, 0.5, 15, 1, 0, 17, 0, 0, 1, 29]
+    for where in ("mipsol", "node"):
+        m, x, results = solve_model(LINKED, LINKING_ROWS, where, start=start)
+        check_optimum(m, x, results, LINKING_ROWS, -76 / 7)
+
+
 # ---- points offered within the engines' tolerances ------------------------------------
 
 def offered_model():
@@ -171,3 +370,91 @@ def test_a_cut_over_a_column_no_row_holds(start):
     m.optimize(cut)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(-1 - 3.75 / 2.25, abs=1e-6)
+
+
+# ---- cuts beside big-M rows ---------------------------------------------------------
+
+def big_m_switched_off():
+    """min -x + 1000 y: x in [0.25, 1e4] needs the binary y beside 1e10. At
+    y = 0 CLP held y at 7.4e-9 within its tolerance, which met the big-M
+    row at x = 74; with y raised to 1, its dual simplex found the node
+    infeasible: INFEASIBLE."""
+    m = Model()
+    x = [m.addVar(lb=-2, ub=1), m.addVar(lb=-TVX.INFINITY, ub=1, obj=-1),
+         m.addVar(lb=-3, ub=-1, vtype=TVX.SEMICONT), m.addVar(lb=0.25, ub=1e4, obj=-1),
+         m.addVar(vtype=TVX.BINARY, obj=1000)]
+    m.addConstr(x[0] + x[2] == -4)
+    m.addConstr(2 * x[0] - x[2] >= -4)
+    m.addConstr(x[1] == 0)
+    m.addConstr(-3 * x[0] + 3 * x[1] + x[2] >= 3)
+    m.addConstr(x[3] - 1e10 * x[4] + 1e-6 * x[0] + 1e-4 * x[2] <= 0.249798)
+    return m, x
+
+
+def big_m_beside_a_free_integer():
+    """max 2.5 x - y: the big-M row x - 1e10 y + 1e-6 z <= -0.000198 is met
+    at y = 0 by the free integer z = -74161198. With y fixed at 0, CLP took
+    x = 100 as meeting the row in its scaled terms, and the candidate so
+    lost its node: 184.4025 at y = 1."""
+    m = Model()
+    x = [m.addVar(ub=100, obj=2.5), m.addVar(vtype=TVX.BINARY, obj=-1),
+         m.addVar(lb=-TVX.INFINITY, ub=3, vtype=TVX.INTEGER)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(x[0] - 1e10 * x[1] + 1e-6 * x[2] <= -0.000198)
+    m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
+    return m, x
+
+
+def big_m_with_indicators():
+    """Two big-M rows of 1e10, a free integer and indicators: the optimum
+    has x6 = 74.161 at x7 = 0, x1 = -74160998 and x5 = 1. Both nodes of x7
+    were lost, one to a point CLP met in its scaled terms only, the other
+    taken for infeasible: -5."""
+    m = Model()
+    x = [m.addVar(ub=4, vtype=TVX.SEMIINT), m.addVar(lb=-TVX.INFINITY, ub=3, vtype=TVX.INTEGER),
+         m.addVar(vtype=TVX.BINARY, obj=-2), m.addVar(ub=1, obj=-1, vtype=TVX.INTEGER),
+         m.addVar(lb=0.25, ub=10, obj=-1), m.addVar(vtype=TVX.BINARY, obj=-1),
+         m.addVar(ub=100, obj=2.5), m.addVar(vtype=TVX.BINARY, obj=-1)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(-2 * x[2] + 3 * x[0] == 6)
+    m.addConstr(x[4] + 1e10 * x[5] - 1e-5 * x[0] >= 4.99998)
+    m.addConstr(x[6] - 1e10 * x[7] - 1e-4 * x[0] + 1e-6 * x[1] <= -0.000198)
+    m.addGenConstrIndicator(x[2], True, -1 * x[2] + x[1] <= 5)
+    m.addGenConstrIndicator(x[2], True, -3 * x[2] <= 1)
+    return m, x
+
+
+# (id, model, its rows the callback cuts, optimum with them)
+BIG_M = [
+    ("switched off", big_m_switched_off, [([(3, 0.5), (2, 2), (1, 2.25), (4, -3)], ">=", 625.848)],
+     -9000.0),
+    ("beside a free integer", big_m_beside_a_free_integer, [([(0, 3)], "<=", 222.483)],
+     2.5 * 74.161),
+    ("with indicators", big_m_with_indicators, [([(6, 3)], "<=", 222.483)], 2.5 * 74.161 - 1.25),
+]
+
+
+@pytest.mark.parametrize("build, rows, optimum", [b[1:] for b in BIG_M], ids=[b[0] for b in BIG_M])
+@pytest.mark.parametrize("where", ["front", "mipsol"])
+def test_a_cut_beside_a_big_m_row(build, rows, optimum, where):
+    m, v = build()
+    m.setParam("MaxTime", 20)
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+    if where == "front":
+        for terms, sense, rhs in rows:
+            lhs = quicksum(c * v[j] for j, c in terms)
+            m.addConstr(lhs <= rhs if sense == "<=" else lhs >= rhs)
+        m.optimize()
+    else:
+        def cut(model, where_now):
+            if where_now != CB.MIPSOL:
+                return
+            values = model.cbGetSolution(v)
+            for terms, sense, rhs in rows:
+                if violated(terms, sense, rhs, values):
+                    model.cbCut(quicksum(c * v[j] for j, c in terms), sense, rhs)
+
+        m.optimize(cut)
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == pytest.approx(optimum, rel=1e-9)

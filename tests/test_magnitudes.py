@@ -138,6 +138,22 @@ MODELS = {
         m.addConstr(35345999.513115555 * x + 2.69 * y + 1.07 * z <= 25.12)
         m.setObjective(1.4 * x - 2.2 * y - 0.12 * z)
         """, -2.2 * 25.12 / 2.69),
+    # An SOS member in megatonnes: 4e-6 at most, which the sets and the
+    # answer check took for 0 beside the other member's 1: -7.
+    "sos_member_in_small_units": ("""
+        m = Model()
+        x = m.addVar(ub=4e-6, obj=-1e6)
+        y = m.addVar(ub=1, obj=-3)
+        m.addSOS(TVX.SOS_TYPE1, [x, y], [1, 2])
+        """, -4),
+    # The same member without a bound: its row says what 1 is.
+    "sos_member_held_in_small_units_by_a_row": ("""
+        m = Model()
+        x = m.addVar(obj=-1e6)
+        y = m.addVar(ub=1, obj=-3)
+        m.addConstr(1e6 * x <= 4)
+        m.addSOS(TVX.SOS_TYPE1, [x, y], [1, 2])
+        """, -4),
     # A penalty scaled to 1e6 pushed the others under CLP's tolerance: 0.
     "penalty_1e11": (penalty(1e11), -10),
     "penalty_1e13": (penalty(1e13), -10),

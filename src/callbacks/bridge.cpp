@@ -5,9 +5,6 @@
 #include "callbacks/methods.h"
 #include "model/model.h"
 #include "module/state.h"
-#include "runtime/globals.h"
-#include "module/tarvex_error.h"
-#include "runtime/numpy_api.h"
 
 namespace dz {
 namespace {
@@ -19,36 +16,11 @@ namespace {
 unsigned long g_callback_thread = 0;
 const TVXmodel *g_callback_model = nullptr;
 
-// The solution buffer: as many entries as the larger of the presolved
-// column count and NumVars, every one TVX.UNDEFINED. New reference or null.
-PyObject *solution_buffer(PyObject *model, void *cbdata, int where) {
-  int presolved = 0;
-  const int rc = TVXcbget(cbdata, where, TVX_CB_PRE_NUMVARS, &presolved);
-  if (rc != TVX_ERROR_OKAY) return raise_code(rc);
-  Ref numvars(PyObject_GetAttrString(model, "numvars"));
-  if (!numvars) return nullptr;
-  Py_ssize_t length = PyNumber_AsSsize_t(numvars.get(), PyExc_OverflowError);
-  if (length == -1 && PyErr_Occurred()) return nullptr;
-  if (presolved > length) length = presolved;
-  if (length < 0) length = 0;
-  Ref undefined(tvx_constant("UNDEFINED"));
-  if (!undefined) return nullptr;
-  const double fill = PyFloat_AsDouble(undefined.get());
-  if (fill == -1.0 && PyErr_Occurred()) return nullptr;
-  npy_intp dims[1] = {length};
-  Ref buffer(PyArray_SimpleNew(1, dims, NPY_DOUBLE));
-  if (!buffer) return nullptr;
-  double *data =
-      static_cast<double *>(PyArray_DATA(reinterpret_cast<PyArrayObject *>(buffer.get())));
-  for (Py_ssize_t k = 0; k < length; ++k) data[k] = fill;
-  return buffer.release();
-}
-
 // One call under the callback lock: publishes the callback context on the
-// model (cbdata, where, the terminate and solution flags), makes the
-// solution buffer, calls the user's function, and submits a solution it
-// stored (cbUseSolution). bridge_locked withdraws the context afterwards.
-// 0, or -1 with an exception.
+// model (cbdata, where, the terminate and solution flags), calls the user's
+// function, and submits a solution it stored (cbUseSolution; the solution
+// buffer is made by the first cbSetSolution of a call). bridge_locked
+// withdraws the context afterwards. 0, or -1 with an exception.
 int call_with_model(PyObject *model, void *cbdata, int where) {
   ModelObject *m = as_model(model);
   m->cbdata_ = cbdata;
@@ -56,9 +28,6 @@ int call_with_model(PyObject *model, void *cbdata, int where) {
   m->where_ = where;
   m->terminate_ = 0;
   m->cbsolflags_ = 0;
-  PyObject *buffer = solution_buffer(model, cbdata, where);
-  if (!buffer) return -1;
-  Py_XSETREF(m->cbsol_, buffer);
   Ref function = Ref::borrow(m->callback_);
   Ref where_object(PyLong_FromLong(where));
   if (!where_object) return -1;

@@ -1,11 +1,14 @@
 // Proposed solutions in callbacks: the buffer cbSetSolution fills and
 // cbUseSolution submits (the bridge calls it after the user's function).
+#include <algorithm>
+
 #include "callbacks/context.h"
 #include "callbacks/methods.h"
 #include "model/handles.h"
 #include "model/model.h"
 #include "module/tarvex_error.h"
 #include "runtime/arraylike.h"
+#include "runtime/globals.h"
 #include "runtime/numpy_api.h"
 
 namespace dz {
@@ -13,6 +16,33 @@ namespace {
 
 constexpr char kByVar = 1;     // a value stored through a Var handle
 constexpr char kByColumn = 2;  // a value stored at a presolved column
+
+// The buffer of the running call, made at its first store: as many entries
+// as the larger of the presolved column count and NumVars, every one
+// TVX.UNDEFINED, so that the library reads no further than its end. The
+// bridge drops it when the call ends. New reference or null.
+PyObject *call_buffer(ModelObject *m) {
+  if (m->cbsol_ != Py_None) return Ref::borrow(m->cbsol_).release();
+  Ref undefined(tvx_constant("UNDEFINED"));
+  if (!undefined) return nullptr;
+  const double fill = PyFloat_AsDouble(undefined.get());
+  if (fill == -1.0 && PyErr_Occurred()) return nullptr;
+  // The conversion may have run code that stored a value.
+  if (m->cbsol_ != Py_None) return Ref::borrow(m->cbsol_).release();
+  int presolved = 0, numvars = 0;
+  int rc = TVXcbget(m->cbdata_, m->where_, TVX_CB_PRE_NUMVARS, &presolved);
+  if (rc == TVX_ERROR_OKAY) rc = TVXgetintattr(m->mdl_, "NumVars", &numvars);
+  if (rc != TVX_ERROR_OKAY) return raise_code(rc);
+  const npy_intp length = npy_intp{std::max(std::max(presolved, numvars), 0)};
+  npy_intp dims[1] = {length};
+  Ref buffer(PyArray_SimpleNew(1, dims, NPY_DOUBLE));
+  if (!buffer) return nullptr;
+  double *data =
+      static_cast<double *>(PyArray_DATA(reinterpret_cast<PyArrayObject *>(buffer.get())));
+  std::fill(data, data + length, fill);
+  Py_XSETREF(m->cbsol_, buffer.release());
+  return Ref::borrow(m->cbsol_).release();
+}
 
 // Stores value for var: an int is a presolved column (numpy's indexing, a
 // negative one counting from the end), anything else a variable of this
@@ -37,7 +67,8 @@ int store(PyObject *self, PyObject *var, PyObject *value) {
     if (!key) return -1;
   }
   // The buffer is held: the conversion of value may run Python code.
-  Ref buffer = Ref::borrow(m->cbsol_);
+  Ref buffer(call_buffer(m));
+  if (!buffer) return -1;
   return PyObject_SetItem(buffer.get(), key.get(), value);
 }
 
@@ -75,8 +106,8 @@ PyObject *model_cbUseSolution_impl(PyObject *, PyObject *const *args) {
   m->cbsolflags_ = 0;
   // Nothing stored since the last submission, or values in both spaces.
   if (flags != kByVar && flags != kByColumn) return Py_BuildValue("(iO)", 1000, Py_None);
-  // The bridge made the buffer: a float64 array as long as the larger of
-  // the two spaces, so the library reads no further than its end.
+  // A store made the buffer (call_buffer): a float64 array as long as the
+  // larger of the two spaces, so the library reads no further than its end.
   if (!is_ndarray(m->cbsol_)) return raise_code(TVX_ERROR_CB_INVALID_SUBMISSION);
   const double *sol =
       static_cast<const double *>(PyArray_DATA(reinterpret_cast<PyArrayObject *>(m->cbsol_)));

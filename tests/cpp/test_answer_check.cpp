@@ -91,4 +91,40 @@ const AnswerCase kAnswerCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnswerCheck, ::testing::ValuesIn(kAnswerCases), CaseName());
 
+struct SosCase {
+  const char *name;
+  std::vector<double> x;
+  int want_status;
+};
+
+class SosInUnits : public ::testing::TestWithParam<SosCase> {};
+
+// An SOS1 {x, y, z}: x in [0, 4e-6] (units of 1e-6), y in [0, 1], z >= 0
+// with 1e6 z <= 4 (its row says the same). A member is 0 within the
+// tolerance in its own units: 1e-6 of x is a quarter of its range.
+TEST_P(SosInUnits, MemberIsZeroInItsOwnUnits) {
+  const SosCase &c = GetParam();
+  Builder b;
+  b.var(0, 4e-6, -1e6);
+  b.var(0, 1, -3);
+  b.var(0, kTvxInfinity, -1e6);
+  b.row({{2, 1e6}}, -kTvxInfinity, 4);
+  b.sos(TVX_SOS_TYPE1, {{0, 1}, {1, 2}, {2, 3}});
+  const FixedAnswer engine(TVX_ERROR_OKAY, TVX_STATUS_OPTIMAL, c.x);
+  tvx::Engines engines;
+  engines.combinatorial = &engine;
+  const tvx::SolveOutcome out = solve(b.store, {}, false, std::string(), engines);
+  EXPECT_EQ(out.results.status, c.want_status);
+}
+
+const SosCase kSosCases[] = {
+    {"OneMember", {4e-6, 0, 0}, kOpt},
+    {"OthersWithinTheirTolerance", {4e-6, 1e-7, 1e-13}, kOpt},
+    {"SmallRangeMemberBesideAnother", {1e-6, 1, 0}, kUnknown},
+    {"RowHeldMemberBesideAnother", {0, 1, 1e-6}, kUnknown},
+    {"SmallRangeMemberWithinItsTolerance", {1e-11, 1, 0}, kOpt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SosInUnits, ::testing::ValuesIn(kSosCases), CaseName());
+
 }  // namespace

@@ -464,7 +464,18 @@ INSTANTIATE_TEST_SUITE_P(
         // field names the vector.
         BoundCase{"VectorNamedLikeAColumn", " MI x y\n", kX, "C [-1e+20, 1e+20] obj 2"},
         BoundCase{"OnlyTheFirstVector", " UP b1 x 4\n UP b2 x 9\n LO b2 y 1\n", "C [0, 4] obj 1",
-                  kY}),
+                  kY},
+        // Lines of our writer that other readers skip as comments: bound
+        // lines in BOUNDS (a binary's bounds after BV), comments elsewhere
+        // and in any other spelling.
+        BoundCase{"OwnLinesAfterBinary", " BV x\n* tarvex: MI x\n* tarvex: UP x 0.5\n",
+                  "B [-1e+20, 0.5] obj 1", kY},
+        BoundCase{"OwnLinesOverInteger",
+                  " LI BND x 1\n UI BND x 1\n* tarvex: BV BND x\n* tarvex: PL BND x\n",
+                  "B [0, 1e+20] obj 1", kY},
+        BoundCase{"OtherCommentsSkipped", "*tarvex: UP x 3\n* Tarvex: UP x 3\n*  tarvex: UP x 3\n",
+                  kX, kY},
+        BoundCase{"OwnLineOutsideBounds", "QUADOBJ\n* tarvex: UP x 3\n", kX, kY}),
     NameBy<&BoundCase::label>());
 
 // ---- Refused files --------------------------------------------------------
@@ -519,6 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MpsBoundTypeOnly", "a.mps", mps("BOUNDS\n FR\nENDATA\n")},
         BadCase{"MpsBoundFieldCount", "a.mps", mps("BOUNDS\n UP bnd x 1 extra\nENDATA\n")},
         BadCase{"MpsBoundManyFields", "a.mps", mps("BOUNDS\n UP a b c d e f g h\nENDATA\n")},
+        BadCase{"MpsOwnBoundUnknownColumn", "a.mps", mps("BOUNDS\n* tarvex: UP bnd w 1\nENDATA\n")},
         BadCase{"MpsSosMemberFirst", "a.mps", mps("SOS\n x 1\nENDATA\n")},
         BadCase{"MpsSosTwice", "a.mps", mps("SOS\n S1 SOS s\n x 1\n x 2\nENDATA\n")},
         BadCase{"MpsQuadUnknownColumn", "a.mps", mps("QUADOBJ\n x w 1\nENDATA\n")},

@@ -367,6 +367,20 @@ Store highs_semi_integer() {
   return Store(b.store);
 }
 
+// Binaries with bounds other than [0, 1], solved as the integers of [0, 1]
+// within them: y and v end at 0, w at 1, the others where the costs push.
+Store highs_binary_bounds() {
+  Builder b;
+  const int x = b.var("x", 'B', -1, 2, -1);
+  const int y = b.var("y", 'B', -kTvxInfinity, 0.5, -1);
+  const int z = b.var("z", 'B', 0, kTvxInfinity, -1);
+  const int w = b.var("w", 'B', 0.25, 1e30, 1);
+  const int v = b.var("v", 'B', -3, 0, -1);
+  const int c = b.var("c", 'C', 0, 10, 1);
+  b.row("r", {{x, 1}, {y, 1}, {z, 1}, {w, 1}, {v, 1}, {c, 1}}, 3, kTvxInfinity);
+  return Store(b.store);
+}
+
 struct HighsCase {
   const char *name;
   Store (*model)();
@@ -382,14 +396,19 @@ TEST_P(HighsReads, TheSameOptimumFromOurFiles) {
   ASSERT_EQ(ours.code, TVX_ERROR_OKAY);
   ASSERT_EQ(ours.results.status, TVX_STATUS_OPTIMAL);
   ASSERT_TRUE(ours.results.primal_obj);
-  // HiGHS's LP reader has no form for a range row (io/lp/writer.cpp).
-  bool ranges = false;
+  // HiGHS's LP reader has no form for a range row (io/lp/writer.cpp), and
+  // reads a binary with bounds other than [0, 1] as a general integer.
+  bool lp_other = false;
   for (int i = 0; i < model.num_rows(); ++i) {
     const double lo = model.rows().lhs[i], hi = model.rows().rhs[i];
-    ranges = ranges || (lo > -kTvxInfinity && hi < kTvxInfinity && lo != hi);
+    lp_other = lp_other || (lo > -kTvxInfinity && hi < kTvxInfinity && lo != hi);
+  }
+  for (int j = 0; j < model.num_vars(); ++j) {
+    const double lb = model.vars().lb[j], ub = model.vars().ub[j];
+    lp_other = lp_other || (model.vars().type[j] == 'B' && !(lb == 0 && ub == 1));
   }
   for (const char *suffix : {".mps", ".lp"}) {
-    if (ranges && std::string(suffix) == ".lp") continue;
+    if (lp_other && std::string(suffix) == ".lp") continue;
     const std::string path = temp_path(std::string("highs_") + GetParam().name + suffix);
     ASSERT_EQ(tvx::write_model_file(path.c_str(), model), TVX_ERROR_OKAY);
     const int rows = std::string(suffix) == ".lp" ? model.num_rows() : -1;
@@ -400,8 +419,50 @@ TEST_P(HighsReads, TheSameOptimumFromOurFiles) {
 INSTANTIATE_TEST_SUITE_P(Models, HighsReads,
                          ::testing::Values(HighsCase{"lp", highs_lp}, HighsCase{"mip", highs_mip},
                                            HighsCase{"qp", highs_qp},
-                                           HighsCase{"semi_integer", highs_semi_integer}),
+                                           HighsCase{"semi_integer", highs_semi_integer},
+                                           HighsCase{"binary_bounds", highs_binary_bounds}),
                          CaseName());
+
+// CoinUtils' MPS reader (CoinMpsIO, CBC's) refuses any bound after BV, and
+// HiGHS's skips it: a binary with other bounds reaches them as the integer
+// column it is solved as, while our reader gets its type and bounds back.
+TEST(CoinMpsReads, BinariesOfEveryBound) {
+  struct Case {
+    double lb, ub;
+    double their_lb, their_ub;  // 0.5 for both: no integer is left
+  };
+  const double inf = kTvxInfinity;
+  const Case cases[] = {
+      {0, 1, 0, 1},         {-1, 2, 0, 1},        {0, 5, 0, 1},          {0, inf, 0, 1},
+      {-inf, inf, 0, 1},    {-inf, 0.5, 0, 0.5},  {0.25, 1e30, 0.25, 1}, {1, 1, 1, 1},
+      {0, 0, 0, 0},         {-3, -1, 0.5, 0.5},   {2, 3, 0.5, 0.5},      {0.75, 0.25, 0.5, 0.5},
+      {0.2, 0.8, 0.2, 0.8}, {-inf, -2, 0.5, 0.5}, {1, inf, 1, 1},        {-0.5, 0.25, 0, 0.25},
+  };
+  Builder b;
+  const int c = b.var("c", 'C', 0, 1, 1);  // before the binaries: they open the integer block
+  std::vector<std::pair<int, double>> terms = {{c, 1}};
+  for (const Case &k : cases) {
+    const std::string name = "b" + std::to_string(b.store.num_vars());
+    terms.emplace_back(b.var(name.c_str(), 'B', k.lb, k.ub, 1), 1);
+  }
+  b.row("r", terms, -kTvxInfinity, 10);
+  const std::string path = temp_path("binaries.mps");
+  ASSERT_EQ(tvx::write_model_file(path.c_str(), b.store), TVX_ERROR_OKAY);
+  int rc;
+  EXPECT_EQ(read_back(path, &rc, true), describe(b.store, true));
+
+  CoinMpsIO mps;
+  mps.messageHandler()->setLogLevel(0);
+  ASSERT_EQ(mps.readMps(path.c_str(), ""), 0) << bytes_of(path);
+  ASSERT_EQ(mps.getNumCols(), b.store.num_vars());
+  EXPECT_FALSE(mps.isInteger(c));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const int j = static_cast<int>(k) + 1;
+    EXPECT_TRUE(mps.isInteger(j)) << mps.columnName(j);
+    EXPECT_EQ(mps.getColLower()[j], cases[k].their_lb) << mps.columnName(j);
+    EXPECT_EQ(mps.getColUpper()[j], cases[k].their_ub) << mps.columnName(j);
+  }
+}
 
 // CoinUtils' LP reader (CoinLpIO) reads our LP files as the same model:
 // names, bounds, types, objective, rows, coefficients and SOS. Each model is

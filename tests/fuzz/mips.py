@@ -66,6 +66,10 @@ def generate(seed):
     _small_cost_ray(seed, spec)
     _big_m(seed, spec)
     _penalty_cost(seed, spec)
+    _free_integers(seed, spec)
+    _common_factor_rows(seed, spec)
+    _parity_rows(seed, spec)
+    _unbounded_relaxation(seed, spec)
     return spec
 
 
@@ -241,6 +245,157 @@ def _penalty_cost(seed, spec):
         row[:] = terms + [[n, step * rnd.choice([1, 2, 10, 1e3])], sense, rhs]
     spec["anchor"] = spec["anchor"] + [0]
     spec["penalty"] = True
+
+
+# ---- integer lattices: rows whose integer solutions are sparse, or none ------------------
+# Rows over integer columns whose coefficients share a factor, rows with no
+# integer solution though their relaxation has many, free integer columns
+# and relaxations unbounded along a ray of integer columns: what a search
+# must settle by reasoning on the integers (a divisor of a row), not by
+# branching, which never ends on unbounded integers. Each family draws from
+# a generator of its own, so the models of the others stay as they were.
+
+def _integer_columns(spec):
+    """The integer and binary columns a new row may hold (not a small-cost
+    ray's, which must stay free to move)."""
+    ray = spec.get("ray", {}).get("var")
+    return [j for j, v in enumerate(spec["vars"]) if v["type"] in "IB" and j != ray]
+
+
+def _mark(spec, family):
+    """Names the family in the model, for the reports."""
+    spec["lattice"] = spec.get("lattice", []) + [family]
+
+
+def _new_integer(rnd, spec, lb, ub, obj=None):
+    """Appends an integer column; its anchor lies within its bounds."""
+    spec["vars"].append({"type": "I", "lb": lb, "ub": ub,
+                         "obj": rnd.randint(-3, 3) if obj is None else obj})
+    low = lb if not math.isinf(lb) else (ub - 3 if not math.isinf(ub) else -3)
+    high = ub if not math.isinf(ub) else low + 3
+    spec["anchor"] = spec["anchor"] + [rnd.randint(math.ceil(low), math.floor(high))]
+    return len(spec["vars"]) - 1
+
+
+def _common_factor_rows(seed, spec):
+    """Rows over integer columns whose coefficients share a factor (2, 3, 4
+    or 6): equalities mostly, with a right side at the anchor's activity (a
+    multiple of the factor) or off it by less than the factor (no integer
+    solution); a few inequalities, which the factor rounds."""
+    rnd = random.Random("factor-%d" % seed)
+    if rnd.random() >= 0.12:
+        return
+    _mark(spec, "factor")
+    for _ in range(rnd.choice([1, 1, 2])):
+        cols = _integer_columns(spec)
+        while len(cols) < 2 or rnd.random() < 0.3:
+            lb = rnd.choice([0, 0, -3, -10])
+            cols.append(_new_integer(rnd, spec, lb, lb + rnd.choice([1, 3, 6, 20])))
+        factor = rnd.choice([2, 3, 4, 6])
+        terms = [[j, factor * rnd.choice([-3, -2, -1, 1, 1, 2, 3])]
+                 for j in rnd.sample(cols, rnd.randint(2, min(4, len(cols))))]
+        activity = sum(c * spec["anchor"][j] for j, c in terms)
+        off = 0 if rnd.random() < 0.5 else rnd.choice([1, factor - 1, factor / 2, 0.5])
+        sense = rnd.choice(["==", "==", "==", "<=", ">="])
+        spec["rows"].append(terms + [sense, activity - off if sense == ">=" else activity + off])
+
+
+def _parity_rows(seed, spec):
+    """Rows with no integer solution over integer columns of narrow, wide or
+    infinite ranges, whose relaxation holds almost everywhere: one row whose
+    coefficients share a factor its right side lacks (-6 x0 + 4 x1 + 2 x2 +
+    6 x3 == 3), or two rows each with integer solutions whose sum has
+    none (x0 + x1 == 2 k + 1, x0 - x1 == 0)."""
+    rnd = random.Random("parity-%d" % seed)
+    if rnd.random() >= 0.1:
+        return
+    _mark(spec, "parity")
+    cols = rnd.sample(_integer_columns(spec), min(len(_integer_columns(spec)), rnd.randint(0, 2)))
+    for _ in range(rnd.randint(max(0, 2 - len(cols)), 3)):
+        lb, ub = rnd.choice([(0, 5), (-10, 10), (0, 40), (-INF, INF), (0, INF), (-INF, 7)])
+        cols.append(_new_integer(rnd, spec, lb, ub))
+    rnd.shuffle(cols)
+    if rnd.random() < 0.6:
+        factor = rnd.choice([2, 2, 3, 6])
+        terms = [[j, factor * rnd.choice([-3, -2, -1, 1, 2, 3])] for j in cols]
+        rhs = factor * rnd.randint(-3, 3) + rnd.randint(1, factor - 1)
+        spec["rows"].append(terms + ["==", rhs])
+        return
+    # u x == r and w x == s with u + w even throughout and r + s odd.
+    u = [rnd.choice([-2, -1, 1, 1, 2, 3]) for _ in cols]
+    w = [2 * rnd.randint(-1, 1) - a for a in u]
+    if not any(w):
+        w[0] = u[0]  # the sum 2 u[0], even
+    r = rnd.randint(-4, 4)
+    s = 2 * rnd.randint(-2, 2) + 1 - r
+    spec["rows"].append([[j, a] for j, a in zip(cols, u) if a] + ["==", r])
+    spec["rows"].append([[j, a] for j, a in zip(cols, w) if a] + ["==", s])
+
+
+def _free_integers(seed, spec):
+    """Integer columns unbounded on one side or both: the model's own,
+    freed, and new ones in some of its rows (at 0 at the anchor, so those
+    rows hold there still), with costs that may take the model unbounded."""
+    rnd = random.Random("free-%d" % seed)
+    if rnd.random() >= 0.12:
+        return
+    _mark(spec, "free")
+    freed = False
+    for j in _integer_columns(spec):
+        v = spec["vars"][j]
+        if v["type"] == "I" and rnd.random() < 0.5:
+            side = rnd.choice(["lb", "ub", "both"])
+            if side != "ub":
+                v["lb"] = -INF
+            if side != "lb":
+                v["ub"] = INF
+            freed = True
+    if freed and rnd.random() < 0.5:
+        return
+    for _ in range(rnd.randint(1, 2)):
+        lb, ub = rnd.choice([(-INF, INF), (-INF, INF), (0, INF), (-INF, 0), (-INF, 3)])
+        j = _new_integer(rnd, spec, lb, ub, obj=rnd.randint(-2, 2))
+        spec["anchor"][j] = 0
+        for row in rnd.sample(spec["rows"], min(len(spec["rows"]), rnd.randint(1, 2))):
+            row[:] = row[:-2] + [[j, rnd.choice([-3, -2, -1, 1, 2, 3])]] + row[-2:]
+
+
+def _unbounded_relaxation(seed, spec):
+    """Integer columns x and y whose relaxation is unbounded along a ray,
+    x - a y (+ z, a continuous column of a short range) == r or <= r, x's
+    cost improving along it; x and y in no other row. On integers the ray
+    holds (the model unbounded once the rest is feasible) or, the row
+    multiplied by a factor its right side lacks, nothing does (infeasible)."""
+    rnd = random.Random("lp-ray-%d" % seed)
+    if rnd.random() >= 0.1:
+        return
+    _mark(spec, "lp-ray")
+    gain = 1 if spec["sense"] == "max" else -1
+    a = rnd.choice([1, 2, 3, -1, -2, 5])
+    ahead = rnd.choice([1, -1])  # y's way along the ray; x goes a times as far
+    x0, y0 = rnd.randint(-3, 3), rnd.randint(-3, 3)
+
+    def bounds(at, way):
+        # Infinite the way the ray goes; the other side free, or held.
+        held = rnd.choice([-INF if way > 0 else INF, at - way * rnd.randint(0, 3)])
+        return (held, INF) if way > 0 else (-INF, held)
+
+    x = _new_integer(rnd, spec, *bounds(x0, a * ahead), obj=gain * (1 if a * ahead > 0 else -1)
+                     * rnd.choice([1, 2, 0.5]))
+    y = _new_integer(rnd, spec, *bounds(y0, ahead), obj=gain * ahead * rnd.choice([0, 0, 1]))
+    spec["anchor"][x], spec["anchor"][y] = x0, y0
+    terms, side = [[x, 1], [y, -a]], x0 - a * y0
+    if rnd.random() < 0.3:
+        spec["vars"].append({"type": "C", "lb": 0, "ub": 0.5, "obj": 0})
+        spec["anchor"] = spec["anchor"] + [0.25]
+        terms.append([len(spec["vars"]) - 1, 1])
+        side += 0.25
+    if rnd.random() < 0.4:
+        factor = rnd.choice([2, 3])
+        terms = [[j, factor * c] for j, c in terms]
+        side = factor * side + rnd.choice([0, 1])  # with 1, no point on the integers
+    sense = "==" if rnd.random() < 0.7 else ("<=" if a * ahead > 0 else ">=")
+    spec["rows"].append(terms + [sense, side])
 
 
 def tiny_ray(spec):
@@ -656,6 +811,24 @@ def _enumerate(spec):
     if unbounded or "ray" in spec:
         return UNBOUNDED, None
     return OPTIMAL, sign * best
+
+
+def relaxation(spec):
+    """The status of the model's relaxation (integrality, sets and
+    indicators dropped, a semi-continuous column's range stretched to 0),
+    by linprog; None when its answer cannot be certified."""
+    def stretched(v):
+        if v["type"] in "SN":
+            return min(0, v["lb"]), max(0, v["ub"])
+        return v["lb"], v["ub"]
+
+    sign = 1 if spec["sense"] == "min" else -1
+    cost = np.array([sign * v["obj"] for v in spec["vars"]], dtype=float)
+    lower, upper = zip(*map(stretched, spec["vars"]))
+    try:
+        return _lp(cost, list(lower), list(upper), spec["rows"], len(spec["vars"]))[0]
+    except Unjudged:
+        return None
 
 
 class Unjudged(Exception):

@@ -5,6 +5,8 @@
 #ifndef TARVEX_IO_MODEL_FILES_H
 #define TARVEX_IO_MODEL_FILES_H
 
+#include <string_view>
+
 #include "io/file_io.h"
 #include "io/file_names.h"
 #include "io/text_writer.h"
@@ -27,6 +29,9 @@ int read_sdpa_file(const char *filename, Compression compression, Store &out);
 // names hold none) and fixed (fields sit in fixed columns, names may hold
 // blanks). read_mps_file tries free first and fixed when free fails.
 enum class MpsForm { Free, Fixed };
+// The start of an MPS BOUNDS line that only our reader takes, a comment to
+// others (mps/writer.cpp); what follows it is a free-form bound line.
+constexpr std::string_view kMpsOwnLine = "* tarvex: ";
 int parse_mps(LineReader &lines, MpsForm form, ModelBuilder &out);
 int parse_lp(LineReader &lines, ModelBuilder &out);
 // SDPA builds its store directly (the builder holds no PSD elements).

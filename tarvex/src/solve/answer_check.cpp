@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/numeric.h"
+#include "solve/zero_units.h"
 #include "store/psd_matrix.h"
 
 namespace tvx {
@@ -135,8 +136,11 @@ bool within(double value, double lower, double upper, double tol, double size) {
 }
 
 // Whether the SOS sets hold at x: an SOS1 has at most one member away from
-// 0, an SOS2 at most two, adjacent in the order of their weights.
+// 0, an SOS2 at most two, adjacent in the order of their weights; 0 within
+// tol in the member's units (zero_units.h).
 std::string sos_violation(const Store &model, const std::vector<double> &x, double tol) {
+  if (model.num_sos() == 0) return std::string();
+  const std::vector<double> unit = zero_units(model);
   const SosSets &sos = model.sos();
   std::vector<std::pair<double, int>> order;
   for (int k = 0; k < model.num_sos(); ++k) {
@@ -149,7 +153,8 @@ std::string sos_violation(const Store &model, const std::vector<double> &x, doub
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     int first = -1, count = 0;
     for (int pos = 0; pos < len; ++pos) {
-      if (std::fabs(x[to_size(ind[order[to_size(pos)].second])]) <= tol) continue;
+      const auto j = to_size(ind[order[to_size(pos)].second]);
+      if (std::fabs(x[j]) <= tol * unit[j]) continue;
       if (count == 0) first = pos;
       ++count;
       const bool fits =
@@ -194,6 +199,7 @@ std::string violation(const Problem &p, const std::vector<double> &x, const PsdP
                       const Activities &act) {
   const Vars &v = p.model.vars();
   const CheckTolerance tol = check_tolerance(p);
+
   if (psd_x != nullptr) {
     for (int k = 0; k < p.model.num_psd_vars(); ++k) {
       if (!near_psd((*psd_x)[to_size(k)].data(), p.model.psd_vars().dim[to_size(k)],

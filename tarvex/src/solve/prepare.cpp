@@ -208,10 +208,14 @@ double tiny_cost_scale(const Store &model) {
 }
 
 double row_scale(const Store &model, int i) {
+  return row_scale(model.rows().terms.value(i), model.rows().terms.length(i),
+                   model.rows().lhs[to_size(i)], model.rows().rhs[to_size(i)]);
+}
+
+double row_scale(const double *value, int n, double lhs, double rhs) {
   constexpr double kRange = 1024;
-  const double *value = model.rows().terms.value(i);
   double largest = 0, smallest = kInf;
-  for (int e = 0; e < model.rows().terms.length(i); ++e) {
+  for (int e = 0; e < n; ++e) {
     const double a = std::fabs(value[e]);
     if (a == 0) continue;
     largest = std::max(largest, a);
@@ -222,7 +226,7 @@ double row_scale(const Store &model, int i) {
   if (largest >= 1 / kRange) return 1;
   // Scaled up: nothing gets smaller, but a side may grow out of reach.
   double side = 0;
-  for (double s : {model.rows().lhs[to_size(i)], model.rows().rhs[to_size(i)]}) {
+  for (double s : {lhs, rhs}) {
     if (std::isfinite(finite_or_inf(s))) side = std::max(side, std::fabs(s));
   }
   double k = std::round(-std::log2(largest));

@@ -46,6 +46,8 @@ class PreparedModel {
 // or cannot tell from zero once scaled under their tolerances. Finite sides
 // stay within kSideReach.
 double row_scale(const Store &model, int i);
+// The same for a row given by its n coefficients and its sides (a cut).
+double row_scale(const double *value, int n, double lhs, double rhs);
 
 // The factor, a power of two, by which CBC and HiGHS are handed the costs of
 // an objective whose costs all lie below 1/1024: one that brings the
@@ -61,8 +63,6 @@ constexpr double kSideReach = 1e15;
 // largest (both > 0) down toward largest = target, no further than
 // smallest = 1: 1 when smallest is 1 or less.
 double shrink_scale(double smallest, double largest, double target);
-
-double row_scale(const Store &model, int i);
 
 // The first value of p's data at or beyond limits, named with the engine
 // that has them; "" when all are within.

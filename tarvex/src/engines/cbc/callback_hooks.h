@@ -18,6 +18,7 @@
 
 class CbcModel;
 class CbcSimpleInteger;
+class CoinShallowPackedVector;
 class OsiBranchingInformation;
 class OsiCuts;
 class OsiSolverInterface;
@@ -57,7 +58,9 @@ class SearchHooks {
   // ---- The search's objects (callback_objects.h) ----------------------------
   // The heuristic of the given solutions: whether one is waiting, and the
   // best, into x, when it improves on value and the incumbent (false: none).
-  bool has_given(const CbcModel *model) const { return model == cbc_ && !given_.empty(); }
+  bool has_given(const CbcModel *model) const {
+    return model == cbc_ && (!given_.empty() || pending_);
+  }
   bool next_given(const CbcModel *model, double &value, double *x);
   // The generator's round at a node of the main search (solver is CBC's).
   void round(const OsiSolverInterface &solver, OsiCuts &cs);
@@ -100,20 +103,46 @@ class SearchHooks {
 
  private:
   bool improves(double obj) const;
-  // How far x is outside cut, in units of the cut's largest coefficient.
+  // Puts CBC's cutoff increment back where CBC's deduction of it does not
+  // hold.
+  void keep_increment();
+  // The power of two by which a cut of coefficients val (none 0) and
+  // sides lb, ub is stated: as the same row up front (solve/prepare.h),
+  // its sides within what CBC takes.
+  static double cut_scale(const std::vector<double> &val, double lb, double ub);
+  // The unit of a stated cut's violations: its largest coefficient, at
+  // least 1.
+  static double cut_unit(const OsiRowCut &cut);
+  // How far x is outside cut, in units of cut_unit.
   static double violation(const OsiRowCut &cut, const double *x);
-  bool violates_pool(const double *x, std::size_t from = 0) const;
+  // Which cuts of the pool the LP that gave a point holds: CLP met them
+  // there in its own scaled terms, and the point is judged against them
+  // within the pool's wider tolerance (within CLP's, a point CLP keeps
+  // could be rejected and its node re-solved to it without end). kAll: a
+  // point of CBC's check or of a completion, LPs that hold every cut;
+  // kAtNode: the node's LP point, whose LP holds the cuts marked in held_
+  // (or CBC left them out of it, as it meets them); kNone: any other point.
+  enum class Held { kAll, kAtNode, kNone };
+  // Whether x breaks a cut of the pool, from the from-th on: one its LP
+  // holds beyond tol_, another beyond CLP's tolerance (as CLP would not
+  // take it with the same row up front, nor CBC's check, which then lost
+  // the node).
+  bool violates_pool(const double *x, std::size_t from, Held held) const;
+  // Marks in held_ the cuts of the pool that are rows of lp (1), or that
+  // went into the rounds of the node under way (2).
+  void mark_held(const OsiSolverInterface &lp);
+  static bool same_row(const OsiRowCut &cut, const CoinShallowPackedVector &row, double lb,
+                       double ub);
   // The pool's cuts added, as rows, to the LP CBC checks candidates with.
   void sync_check_lp();
-  // Undoes CBC's inference that the objective moves in steps, which the
-  // cuts to come may break.
-  void keep_exact_cutoff();
   bool approved(const double *x) const;
   bool others_satisfied(const double *x, const OsiBranchingInformation *info);
   // MIPSOL with a candidate better than the incumbent; false: rejected.
-  bool judge(const double *x);
-  // Takes x, judged, as the incumbent of the search and of CBC.
-  void install(std::vector<double> x, double obj);
+  // held: the cuts its LP holds; those the call gives, none.
+  bool judge(const double *x, Held held);
+  // Of the solutions given, the best that improves on value and the
+  // incumbent, into x and value; the others are dropped. False: none.
+  bool best_given(double &value, double *x);
   NodeTag node_now() const;
   void drop_request();
 
@@ -123,7 +152,12 @@ class SearchHooks {
   CallbackContext &callback_;
   CbcModel *cbc_ = nullptr;
   const int n_model_, n_cols_;
-  const double sign_, tol_, int_tol_;
+  // tol_: how far a cut may cut off the incumbent or lie outside the
+  // bounds (kMinCutTolerance); clp_tol_: CLP's, how far a point may break
+  // a cut its LP does not hold.
+  const double sign_, tol_, clp_tol_, int_tol_;
+  // CBC's cutoff increment before the search; -1 where CBC's own holds.
+  double increment_ = -1;
 
   std::vector<OsiRowCut> pool_;
   // The LP of CBC's checks and how many of the pool's cuts are rows of it,
@@ -133,6 +167,7 @@ class SearchHooks {
   int check_lp_rows_ = 0;
   std::deque<std::vector<double>> approved_;
   std::vector<double> incumbent_;  // empty without one
+  bool pending_ = false;           // the incumbent is a start CBC has yet to take
   double incumbent_obj_ = kInf;
   int solutions_ = 0;
   int counted_ = 0;                         // CBC's solution count at the last incumbent taken
@@ -140,10 +175,11 @@ class SearchHooks {
   // The integer object of each column in CBC's list, null for others.
   std::vector<CbcSimpleInteger *> integer_of_;
   Request request_;
-  double cutoff_increment_ = 0;  // CBC's before the search
-  int strong_ = 0;               // CBC's strong branching candidates, none while a request waits
-  NodeTag node_;                 // of the last round
-  bool call_node_ = true;        // MIPNODE is due at this round
+  int strong_ = 0;          // CBC's strong branching candidates, none while a request waits
+  NodeTag node_;            // of the last round
+  std::vector<char> held_;  // per cut of the pool: mark_held's
+  std::vector<int> tries_;  // per cut of the pool: rounds of node_ it went into
+  bool call_node_ = true;   // MIPNODE is due at this round
 };
 
 }  // namespace tvx

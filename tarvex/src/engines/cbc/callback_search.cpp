@@ -17,6 +17,7 @@
 #include "engines/cbc/callback_site.h"
 #include "engines/cbc/completion.h"
 #include "solve/answer_check.h"
+#include "solve/prepare.h"
 
 namespace tvx {
 namespace {
@@ -36,12 +37,22 @@ constexpr double kObjectiveTie = 1e-9;
 // of the search, so no other point passes for it; a copy that misses it is
 // only judged again.
 constexpr double kSamePoint = 1e-9;
-// A point violates a cut, or a cut lies outside the columns' bounds, when
-// it is off by more than SPX/PrimalTolerance and never by less than this: a
-// tighter test would take the rounding in CBC's LP points for a violation.
-// A point's violation is measured in units of the cut's largest
-// coefficient (at least 1), as CLP, which scales its rows, meets them.
+// A cut is stated as the same row up front would be (scaled by a power of
+// two, solve/prepare.h), and a point's violation is measured on the cut as
+// stated, in units of its largest coefficient (at least 1), as CLP, which
+// scales its rows again, meets it. A point breaks a cut when it is off by
+// more than SPX/PrimalTolerance, as CLP would take it with the row up front
+// (a wider margin let candidates through that CBC's check then refused, and
+// their nodes were lost); a cut cuts off the incumbent, or lies outside the
+// columns' bounds, when off by more than that and never by less than this.
 constexpr double kMinCutTolerance = 1e-6;
+// CBC leaves out of its cut rounds, without a word, a cut whose lower side
+// lies above this or whose upper side lies below its negative: a cut is
+// scaled down by a power of two until its sides keep within.
+constexpr double kCbcCutSide = 1e10;
+// How often a cut goes into the rounds of one node: once more after CBC left
+// it out among others.
+constexpr int kCutTries = 2;
 
 }  // namespace
 
@@ -54,20 +65,40 @@ SearchHooks::SearchHooks(const Problem &p, const Formulation &f, const OsiSolver
       n_cols_(int_size(f.col_lb)),
       sign_(f.model_units(1.0)),
       tol_(std::max(kMinCutTolerance, p.param(Param::SPX_PrimalTolerance))),
+      clp_tol_(p.param(Param::SPX_PrimalTolerance)),
       int_tol_(p.param(Param::MIP_IntegerTolerance)) {}
 
 // ---- The search's course ----------------------------------------------------
 
 void SearchHooks::attach(CbcModel &cbc) {
   cbc_ = &cbc;
-  cutoff_increment_ = cbc.getCutoffIncrement();
+  // Steps of integer columns alone hold whatever rows come.
+  bool steps_hold = true;
+  for (int j = 0; j < n_cols_; ++j) {
+    const std::size_t k = to_size(j);
+    if (f_.cost[k] != 0 && f_.col_lb[k] < f_.col_ub[k] && !f_.integer[k]) steps_hold = false;
+  }
+  increment_ = steps_hold ? -1 : cbc.getDblParam(CbcModel::CbcCutoffIncrement);
   integer_of_ = add_search_objects(cbc, *this, f_.integer);
+}
+
+// CBC deduces from the rows it starts with whether the objective moves in
+// steps (costs of integer columns, and of continuous ones that rows of +-1
+// tie to them), and then cuts off everything within a step of the
+// incumbent. The callback's cuts are rows it did not see: a continuous
+// column that no row bound at the start may be bound by a cut, and the
+// better points within the step were lost. Where a continuous column has a
+// cost, the increment is put back before CBC sets a cutoff from it.
+void SearchHooks::keep_increment() {
+  if (increment_ >= 0 && cbc_->getDblParam(CbcModel::CbcCutoffIncrement) != increment_) {
+    cbc_->setDblParam(CbcModel::CbcCutoffIncrement, increment_);
+  }
 }
 
 void SearchHooks::begin(const std::vector<double> &start) {
   call_with_site(callback_, *this, TVX_CB_MIPSTART);
   std::vector<std::vector<double>> points;
-  if (!start.empty() && violates_pool(start.data())) {
+  if (!start.empty() && violates_pool(start.data(), 0, Held::kNone)) {
     // Completed again within the cuts given at MIPSTART.
     std::vector<double> given = p_.model.vars().start;
     given.resize(to_size(n_cols_), kUndefined);
@@ -77,17 +108,24 @@ void SearchHooks::begin(const std::vector<double> &start) {
   }
   for (std::vector<double> &x : given_) points.push_back(std::move(x));
   given_.clear();
+  // The best is the incumbent at once, and CBC's once the heuristic of the
+  // given solutions hands it over (or the search ends): installed now, its
+  // cutoff would take the step CBC deduces at the start (keep_increment).
   for (std::vector<double> &x : points) {
     if (x.empty()) continue;
     const double obj = objective(x.data());
-    if (!improves(obj) || !judge(x.data())) continue;
-    install(std::move(x), obj);
+    if (!improves(obj) || !judge(x.data(), Held::kAll)) continue;
+    incumbent_ = std::move(x);
+    incumbent_obj_ = obj;
+    ++solutions_;
+    pending_ = true;
   }
 }
 
 bool SearchHooks::approve_candidate(const double *x) {
-  if (approved(x)) return !violates_pool(x);
-  return judge(x);
+  keep_increment();
+  if (approved(x)) return !violates_pool(x, 0, Held::kAll);
+  return judge(x, Held::kAll);
 }
 
 void SearchHooks::record_incumbent(const double *x) {
@@ -97,6 +135,7 @@ void SearchHooks::record_incumbent(const double *x) {
   if (count <= counted_) return;
   counted_ = count;
   const double obj = objective(x);
+  if (pending_ && !(obj > incumbent_obj_)) pending_ = false;
   if (!improves(obj)) return;
   incumbent_.assign(x, x + n_cols_);
   incumbent_obj_ = obj;
@@ -106,42 +145,52 @@ void SearchHooks::record_incumbent(const double *x) {
 void SearchHooks::node_done() { drop_request(); }
 
 void SearchHooks::end() {
-  // Solutions given after the last node that ran heuristics. CBC's own way
-  // in reads state the search has torn down; the plain copy does not.
+  // Solutions given after the last node that ran heuristics, and a start
+  // CBC has yet to take. CBC's own way in reads state the search has torn
+  // down; the plain copy does not.
   double value = incumbent_obj_;
   std::vector<double> x(to_size(n_cols_));
-  if (!next_given(cbc_, value, x.data()) || !judge(x.data())) return;
-  install(std::move(x), value);
-}
-
-void SearchHooks::install(std::vector<double> x, double obj) {
-  cbc_->setBestSolution(x.data(), n_cols_, obj, false);
-  incumbent_ = std::move(x);
-  incumbent_obj_ = obj;
-  ++solutions_;
+  if (best_given(value, x.data()) && judge(x.data(), Held::kAll)) {
+    cbc_->setBestSolution(x.data(), n_cols_, value, false);
+    incumbent_ = std::move(x);
+    incumbent_obj_ = value;
+    ++solutions_;
+  } else if (pending_) {
+    const double *best = cbc_->bestSolution();
+    if (best == nullptr || objective(best) > incumbent_obj_) {
+      cbc_->setBestSolution(incumbent_.data(), n_cols_, incumbent_obj_, false);
+    }
+  }
+  pending_ = false;
 }
 
 // ---- The search's objects ---------------------------------------------------
 
 void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   if (&solver != cbc_->solver() || p_.context.stop_requested()) return;
-  keep_exact_cutoff();
+  keep_increment();
   const NodeTag now = node_now();
   if (now != node_) {
     node_ = now;
     call_node_ = true;
+    tries_.assign(pool_.size(), 0);
     if (request_.node != now) drop_request();
   }
   sync_check_lp();
   const double *x = solver.getColSolution();
-  // The pool first: the node is re-solved with its cuts before anything
-  // is asked about this point.
+  // The pool first: the node is re-solved with the cuts its point breaks
+  // before anything is asked about this point. A cut its LP holds already
+  // is met as CLP meets it. CBC leaves some cuts of a round out: one of two
+  // it finds parallel among them, which comes again alone, and one its
+  // point breaks by too little for CBC, which would come without end.
+  mark_held(solver);
+  tries_.resize(pool_.size(), 0);
   bool pooled = false;
-  for (const OsiRowCut &cut : pool_) {
-    if (violation(cut, x) > tol_) {
-      cs.insert(cut);
-      pooled = true;
-    }
+  for (std::size_t k = 0; k < pool_.size(); ++k) {
+    if (held_[k] == 1 || tries_[k] >= kCutTries || violation(pool_[k], x) <= clp_tol_) continue;
+    cs.insert(pool_[k]);
+    ++tries_[k];
+    pooled = true;
   }
   if (pooled) return;
   std::size_t first_new = pool_.size();
@@ -151,9 +200,13 @@ void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   }
   if (!call_node_ && !p_.context.stop_requested() && improves(objective(x)) && !approved(x) &&
       others_satisfied(x, nullptr)) {
-    judge(x);
+    judge(x, Held::kAtNode);
   }
-  for (std::size_t k = first_new; k < pool_.size(); ++k) cs.insert(pool_[k]);
+  tries_.resize(pool_.size(), 0);
+  for (std::size_t k = first_new; k < pool_.size(); ++k) {
+    cs.insert(pool_[k]);
+    ++tries_[k];
+  }
 }
 
 bool SearchHooks::unjudged(const CbcModel *model, const OsiBranchingInformation *info) {
@@ -170,7 +223,9 @@ bool SearchHooks::unjudged(const CbcModel *model, const OsiBranchingInformation 
 }
 
 void SearchHooks::judge_at_branch(const CbcModel *model, const OsiBranchingInformation *info) {
-  if (unjudged(model, info)) judge(info != nullptr ? info->solution_ : model->testSolution());
+  if (!unjudged(model, info)) return;
+  mark_held(info != nullptr && info->solver_ != nullptr ? *info->solver_ : *model->solver());
+  judge(info != nullptr ? info->solution_ : model->testSolution(), Held::kAtNode);
 }
 
 const Request *SearchHooks::request_for(const CbcModel *model, int column) const {
@@ -183,6 +238,14 @@ bool SearchHooks::next_given(const CbcModel *model, double &value, double *x) {
     given_.clear();
     return false;
   }
+  if (best_given(value, x)) return true;
+  if (!pending_ || !(incumbent_obj_ < value)) return false;
+  std::copy(incumbent_.begin(), incumbent_.end(), x);
+  value = incumbent_obj_;
+  return true;
+}
+
+bool SearchHooks::best_given(double &value, double *x) {
   // The best point goes; the others, no better, are dropped.
   const std::vector<double> *best = nullptr;
   double best_obj = std::min(value, incumbent_obj_);
@@ -233,19 +296,34 @@ void SearchHooks::by_column(std::vector<int> &starts, std::vector<int> &rows,
 int SearchHooks::add_cut(const CutRow &row) {
   const double rhs = finite_or_inf(row.rhs);
   // NOLINTNEXTLINE(bugprone-narrowing-conversions): +infinity in ?: is no narrowing
-  const double lb = row.sense == '<' ? -kInf : rhs, ub = row.sense == '>' ? kInf : rhs;
+  double lb = row.sense == '<' ? -kInf : rhs, ub = row.sense == '>' ? kInf : rhs;
+  if ((std::isinf(lb) && lb > 0) || (std::isinf(ub) && ub < 0)) return TVX_CB_INCORRECT;
+  std::vector<int> ind;
+  std::vector<double> val;
+  for (std::size_t k = 0; k < row.ind.size(); ++k) {
+    if (row.val[k] == 0) continue;
+    ind.push_back(row.ind[k]);
+    val.push_back(row.val[k]);
+  }
+  const double scale = cut_scale(val, lb, ub);
+  for (double &a : val) a *= scale;
+  lb *= scale;
+  ub *= scale;
   // The row's range over the columns' bounds.
   double low = 0, high = 0;
-  for (std::size_t k = 0; k < row.ind.size(); ++k) {
-    const double a = row.val[k], l = f_.col_lb[to_size(row.ind[k])],
-                 u = f_.col_ub[to_size(row.ind[k])];
-    if (a == 0) continue;
+  for (std::size_t k = 0; k < ind.size(); ++k) {
+    const double a = val[k], l = f_.col_lb[to_size(ind[k])], u = f_.col_ub[to_size(ind[k])];
     low += a > 0 ? a * l : a * u;
     high += a > 0 ? a * u : a * l;
   }
-  if ((std::isinf(lb) && lb > 0) || (std::isinf(ub) && ub < 0)) return TVX_CB_INCORRECT;
   if (lb <= low && high <= ub) return TVX_CB_DECLINED;
-  if (low > ub + tol_ || high < lb - tol_) {
+  OsiRowCut cut;
+  cut.setRow(int_size(ind), ind.data(), val.data());
+  cut.setLb(std::isinf(lb) ? -COIN_DBL_MAX : lb);
+  cut.setUb(std::isinf(ub) ? COIN_DBL_MAX : ub);
+  cut.setGloballyValid(true);
+  const double allowed = tol_ * cut_unit(cut);
+  if (low > ub + allowed || high < lb - allowed) {
     // No point within the bounds satisfies it: as it would up front, it
     // leaves the model no feasible point, and it is said to be incorrect.
     // The pool takes two rows that contradict each other, which every LP
@@ -264,12 +342,13 @@ int SearchHooks::add_cut(const CutRow &row) {
     sync_check_lp();
     return TVX_CB_INCORRECT;
   }
-  OsiRowCut cut;
-  cut.setRow(int_size(row.ind), row.ind.data(), row.val.data());
-  cut.setLb(std::isinf(lb) ? -COIN_DBL_MAX : lb);
-  cut.setUb(std::isinf(ub) ? COIN_DBL_MAX : ub);
-  cut.setGloballyValid(true);
   if (has_incumbent() && violation(cut, incumbent_.data()) > tol_) return TVX_CB_INCORRECT;
+  // A cut given again (a callback gives its violated rows at every
+  // candidate, and CLP meets them within its tolerance) is the one in the
+  // pool, met as CBC's LPs meet it.
+  for (const OsiRowCut &pooled : pool_) {
+    if (pooled == cut) return TVX_CB_ACCEPTED;
+  }
   pool_.push_back(cut);
   sync_check_lp();
   return TVX_CB_ACCEPTED;
@@ -312,34 +391,82 @@ int SearchHooks::offer(const std::vector<double> &given, double *objval) {
 
 // ---- Judging ----------------------------------------------------------------
 
-// CBC infers from the rows it holds that the objective moves in steps (a
-// continuous column with a cost that no row holds, or only rows of unit
-// coefficients, ends at an integer bound) and then prunes every node within
-// a step of the incumbent. Cuts given later bound such a column anywhere:
-// the search keeps the step it had before it started, and its cutoff.
-void SearchHooks::keep_exact_cutoff() {
-  if (cbc_->getCutoffIncrement() <= cutoff_increment_) return;
-  cbc_->setCutoffIncrement(cutoff_increment_);
-  if (has_incumbent()) cbc_->setCutoff(incumbent_obj_ - cutoff_increment_);
-}
-
 bool SearchHooks::improves(double obj) const {
   return !has_incumbent() ||
          obj < incumbent_obj_ - kObjectiveTie * std::max(1.0, std::fabs(incumbent_obj_));
 }
 
-double SearchHooks::violation(const OsiRowCut &cut, const double *x) {
+double SearchHooks::cut_scale(const std::vector<double> &val, double lb, double ub) {
+  double scale = row_scale(val.data(), int_size(val), lb, ub);
+  const double beyond = std::max(lb * scale / kCbcCutSide, -ub * scale / kCbcCutSide);
+  if (beyond > 1) scale *= std::exp2(-std::ceil(std::log2(beyond)));
+  return scale;
+}
+
+double SearchHooks::cut_unit(const OsiRowCut &cut) {
   const CoinPackedVector &row = cut.row();
   double largest = 1;
   for (int k = 0; k < row.getNumElements(); ++k) {
     largest = std::max(largest, std::fabs(row.getElements()[k]));
   }
-  return cut.violated(x) / largest;
+  return largest;
 }
 
-bool SearchHooks::violates_pool(const double *x, std::size_t from) const {
+double SearchHooks::violation(const OsiRowCut &cut, const double *x) {
+  return cut.violated(x) / cut_unit(cut);
+}
+
+void SearchHooks::mark_held(const OsiSolverInterface &lp) {
+  held_.assign(pool_.size(), 0);
+  // Given to the node's LP: there, or left out by CBC, whose verdict it is.
+  const bool here = node_ == node_now();
+  for (std::size_t k = 0; here && k < pool_.size() && k < tries_.size(); ++k) {
+    held_[k] = tries_[k] > 0 ? 2 : 0;
+  }
+  const CoinPackedMatrix &by_row = *lp.getMatrixByRow();
+  for (int i = int_size(f_.row_lb); i < lp.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = by_row.getVector(i);
+    for (std::size_t k = 0; k < pool_.size(); ++k) {
+      if (held_[k] != 1 && same_row(pool_[k], row, lp.getRowLower()[i], lp.getRowUpper()[i])) {
+        held_[k] = 1;
+      }
+    }
+  }
+}
+
+bool SearchHooks::same_row(const OsiRowCut &cut, const CoinShallowPackedVector &row, double lb,
+                           double ub) {
+  // Infinite sides as CLP reports them or as the cut holds them.
+  const auto side = [](double v) { return std::fabs(v) >= kInfinity ? (v > 0 ? kInf : -kInf) : v; };
+  const CoinPackedVector &elements = cut.row();
+  const int n = elements.getNumElements();
+  if (row.getNumElements() != n || side(lb) != side(cut.lb()) || side(ub) != side(cut.ub())) {
+    return false;
+  }
+  // CLP keeps a row's elements in the order given, mostly.
+  bool in_order = true;
+  for (int e = 0; e < n && in_order; ++e) {
+    in_order = row.getIndices()[e] == elements.getIndices()[e] &&
+               row.getElements()[e] == elements.getElements()[e];
+  }
+  if (in_order) return true;
+  for (int e = 0; e < n; ++e) {
+    const int j = elements.getIndices()[e];
+    const double a = elements.getElements()[e];
+    bool found = false;
+    for (int f = 0; f < n && !found; ++f) {
+      found = row.getIndices()[f] == j && row.getElements()[f] == a;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool SearchHooks::violates_pool(const double *x, std::size_t from, Held held) const {
   for (std::size_t k = from; k < pool_.size(); ++k) {
-    if (violation(pool_[k], x) > tol_) return true;
+    const bool in_lp =
+        held == Held::kAll || (held == Held::kAtNode && k < held_.size() && held_[k]);
+    if (violation(pool_[k], x) > (in_lp ? tol_ : clp_tol_)) return true;
   }
   return false;
 }
@@ -391,15 +518,15 @@ bool SearchHooks::others_satisfied(const double *x, const OsiBranchingInformatio
   return satisfied;
 }
 
-bool SearchHooks::judge(const double *x) {
-  if (violates_pool(x)) return false;
+bool SearchHooks::judge(const double *x, Held held) {
+  if (violates_pool(x, 0, held)) return false;
   if (!improves(objective(x))) return true;  // no new incumbent: nothing to ask
   // A point the callback cannot see is not taken after a stop.
   if (p_.context.stop_requested()) return false;
   if (!point_violation(p_, std::vector<double>(x, x + n_model_)).empty()) return false;
   const std::size_t first_new = pool_.size();
   call_with_site(callback_, *this, TVX_CB_MIPSOL, nullptr, x);
-  if (violates_pool(x, first_new)) return false;
+  if (violates_pool(x, first_new, Held::kNone)) return false;
   approved_.emplace_back(x, x + n_cols_);
   if (approved_.size() > kApprovedKept) approved_.pop_front();
   return true;

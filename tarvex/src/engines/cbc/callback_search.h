@@ -3,11 +3,22 @@
 //     prune, once per round of cuts. The callback is called at its first
 //     round and again after a round in which it added cuts; its cuts go
 //     into that round, so the node is re-solved with them.
-//   - cuts: every accepted cut joins a pool kept for the whole search; the
-//     generator adds the pool's violated cuts at every node first. They are
-//     rows of the LP CBC checks candidates with as well: CBC takes a
-//     candidate as that LP's point with the integer columns fixed, which
-//     must keep the cuts over the other columns as the node did.
+//   - cuts: every accepted cut joins a pool kept for the whole search,
+//     stated as the same row up front would be (scaled by a power of two,
+//     solve/prepare.h), and a point's violation is measured on it as
+//     stated; the generator adds the cuts the node's point breaks beyond
+//     CLP's tolerance at every node first, unless the node's LP holds them
+//     already: CLP met those as it meets rows, and they are judged within
+//     a wider tolerance (within CLP's, a point CLP keeps would be rejected
+//     without end). A point meets the cuts its LP does not hold within
+//     CLP's tolerance, as CBC's check then meets them (a wider one let
+//     candidates through that the check refused, and their nodes were
+//     lost). They are rows of the LP CBC checks candidates with as well:
+//     CBC takes a candidate as that LP's point with the integer columns
+//     fixed, which must keep the cuts over the other columns as the node
+//     did. CBC deduces from the rows at the start whether the objective
+//     moves in steps, which the cuts may undo: where a continuous column
+//     has a cost, its cutoff increment is put back.
 //   - MIPSOL: every candidate incumbent of the main search is judged before
 //     CBC may take it. It is rejected, without a call, when it violates a
 //     cut of the pool; otherwise MIPSOL is called with it, and a cut given
@@ -26,7 +37,9 @@
 //     heuristic of ours where CBC runs its own (never from inside an event
 //     or a cut round, where a cutoff moved under the node aborts CBC), and
 //     judged there as candidates; those still waiting when the search ends
-//     are handed over then.
+//     are handed over then. The start, and the solutions given at MIPSTART,
+//     take the same way once judged (the best is the incumbent at once):
+//     installed before the search, its cutoff would take CBC's step.
 // Heuristics run sub-searches with copies of the generator and objects:
 // those act only in the main search.
 //

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engines/cbc/callback_search.h"
+#include "engines/cbc/checked_lp.h"
 #include "engines/cbc/clp_watch.h"
 #include "engines/cbc/completion.h"
 #include "engines/cbc/formulation.h"
@@ -188,9 +189,8 @@ void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
   // The model keeps clones of the objects.
   std::vector<std::unique_ptr<CbcObject>> objects;
   std::vector<CbcObject *> raw;
-  for (std::size_t k = 0; k < f.sets.size(); ++k) {
-    const Formulation::Set &set = f.sets[k];
-    objects.emplace_back(new_ordered_set(&cbc, set.member, set.type, static_cast<int>(k)));
+  for (int k = 0; k < int_size(f.sets); ++k) {
+    objects.emplace_back(new_ordered_set(&cbc, f, k));
     raw.push_back(objects.back().get());
   }
   objects.emplace_back(new_rounding_gate(&cbc, f.integer));
@@ -201,8 +201,10 @@ void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
   // objects that only its own integer branches have.
   cbc.setNumberBeforeTrust(0);
   // Strong branching where the formulation is the model's own MIP: CLP's
-  // hot starts asserted on a switch beside a set.
-  cbc.setNumberStrong(set_free(f) ? kStrongCandidates : 0);
+  // hot starts asserted on a switch beside a set. Not where the matrix is
+  // wide either, whose LPs the hot starts would find infeasible unchecked
+  // (checked_lp.h).
+  cbc.setNumberStrong(set_free(f) && !wide_coefficients(base) ? kStrongCandidates : 0);
   add_search_aids(cbc, p, f, base);
   set_limits(cbc, p, f, seconds);
   if (!start.empty()) {
@@ -455,7 +457,7 @@ void CbcEngine::solve(const Problem &p, SolveOutcome &out) const {
     out.code = TVX_ERROR_MODEL_INPUT_ERROR;
     return;
   }
-  Formulation f = formulate(p.model);
+  Formulation f = formulate(p.model, p.param(Param::SPX_PrimalTolerance));
   if (f.infeasible) {
     p.log().line("Infeasible: " + f.why + ".");
     out.results.status = TVX_STATUS_INFEASIBLE;
@@ -467,7 +469,7 @@ void CbcEngine::solve(const Problem &p, SolveOutcome &out) const {
   std::lock_guard<std::mutex> lock(cbc_mutex());
   const SolveClock clock(p);
   LogHandler handler(p.log());
-  OsiClpSolverInterface lp;
+  CheckedClp lp;
   lp.passInMessageHandler(&handler);
   load(lp, f);
   ClpStop stop;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "solve/prepare.h"
+#include "solve/zero_units.h"
 #include "store/store.h"
 
 namespace tvx {
@@ -47,34 +48,47 @@ double objective_scale(const Store &model) {
 }
 
 // The greatest common divisor of the row's coefficients when every column
-// of the row is integer and every coefficient an integer (within 2^53, so
-// exact); 0 otherwise.
+// of the row is integer and every coefficient, times a power of ten up to
+// 10^kDecimals, an integer (below 2^53, so exact): decimal data in any
+// units, 0.23937 and 0.47874 as 23937 and 47874 over 10^5. 0 otherwise.
 double coefficient_gcd(const int *ind, const double *val, int length, const Formulation &f) {
   constexpr double kExact = 9007199254740992.0;  // 2^53
-  std::int64_t g = 0;
+  constexpr int kDecimals = 6;
   for (int e = 0; e < length; ++e) {
-    const double a = std::fabs(val[e]);
-    if (a == 0) continue;
-    if (!f.integer[to_size(ind[e])] || a != std::floor(a) || a >= kExact) return 0;
-    g = std::gcd(g, static_cast<std::int64_t>(a));
+    if (val[e] != 0 && !f.integer[to_size(ind[e])]) return 0;
   }
-  return static_cast<double>(g);
+  double unit = 1;
+  for (int k = 0; k <= kDecimals; ++k, unit *= 10) {
+    std::int64_t g = 0;
+    bool integral = true;
+    for (int e = 0; e < length && integral; ++e) {
+      const double a = std::fabs(val[e]) * unit;
+      if (a == 0) continue;
+      const double near = std::nearbyint(a);
+      integral = std::fabs(a - near) <= 1e-9 * a && near < kExact;
+      if (integral) g = std::gcd(g, static_cast<std::int64_t>(near));
+    }
+    if (integral) return static_cast<double>(g) / unit;
+  }
+  return 0;
 }
 
-// Over integer columns with integer coefficients, a.x is a multiple of
-// their gcd g: a side that is none is moved inward to the next multiple (a
-// side within a relative 1e-9 of one counts as it), so that the search
-// never meets points between; an equality whose side is no multiple, or a
-// range left without one, has no integer point (false). Every point of
-// the model keeps the rows, so this holds with sets, indicators and cuts.
+// Over integer columns with integer coefficients (decimal ones read as
+// such), a.x is a multiple of their gcd g: a side that is none is moved
+// inward to the next multiple, so that the search never meets points
+// between; an equality whose side is no multiple, or a range left without
+// one, has no integer point (false). A side within tolerance of a multiple
+// (the primal tolerance, or what double precision leaves of a large side)
+// counts as that multiple, as the engines take such a row met. Every point
+// of the model keeps the rows, so this holds with sets, indicators and cuts.
 bool divisible_sides(const int *ind, const double *val, int length, const Formulation &f,
-                     double &lb, double &ub) {
+                     double tolerance, double &lb, double &ub) {
   const double g = coefficient_gcd(ind, val, length, f);
   if (g == 0) return true;
-  const auto multiple = [g](double side, bool up) {
-    const double q = side / g, near = std::nearbyint(q);
-    if (std::fabs(q - near) <= 1e-9 * std::max(1.0, std::fabs(q))) return near * g;
-    return (up ? std::ceil(q) : std::floor(q)) * g;
+  const auto multiple = [g, tolerance](double side, bool up) {
+    const double near = std::nearbyint(side / g) * g;
+    if (std::fabs(side - near) <= std::max(tolerance, 1e-15 * std::fabs(side))) return near;
+    return (up ? std::ceil(side / g) : std::floor(side / g)) * g;
   };
   if (std::isfinite(lb)) lb = multiple(lb, true);
   if (std::isfinite(ub)) ub = multiple(ub, false);
@@ -83,12 +97,12 @@ bool divisible_sides(const int *ind, const double *val, int length, const Formul
 
 // Rows scaled as solve/prepare.h says, their sides moved to multiples of
 // the gcd (divisible_sides) first.
-void state_row(const Store &model, int i, Formulation &f) {
+void state_row(const Store &model, int i, double tolerance, Formulation &f) {
   const Rows &rows = model.rows();
   const int length = rows.terms.length(i);
   std::vector<double> value(rows.terms.value(i), rows.terms.value(i) + length);
   double lb = finite_or_inf(rows.lhs[to_size(i)]), ub = finite_or_inf(rows.rhs[to_size(i)]);
-  if (!divisible_sides(rows.terms.index(i), value.data(), length, f, lb, ub)) {
+  if (!divisible_sides(rows.terms.index(i), value.data(), length, f, tolerance, lb, ub)) {
     f.infeasible = true;
     f.why = "the integer columns of row " + std::to_string(i) +
             " cannot meet its sides: their coefficients' greatest common divisor divides "
@@ -291,13 +305,15 @@ void settle_sets(Formulation &f) {
 
 }  // namespace
 
-Formulation formulate(const Store &model) {
+Formulation formulate(const Store &model, double tolerance) {
   const int n = model.num_vars();
   Formulation f;
   f.direction = model.sense() == TVX_MINIMIZE ? 1.0 : -1.0;
   f.scale = objective_scale(model);
   for (int j = 0; j < n; ++j) state_variable(model.vars(), j, f);
-  for (int i = 0; i < model.num_rows(); ++i) state_row(model, i, f);
+  const std::vector<double> unit = zero_units(model);
+  std::copy(unit.begin(), unit.end(), f.unit.begin());
+  for (int i = 0; i < model.num_rows(); ++i) state_row(model, i, tolerance, f);
   const SosSets &sos = model.sos();
   for (int k = 0; k < model.num_sos(); ++k) {
     const int len = sos.members.length(k);

@@ -15,6 +15,8 @@
 #ifndef TARVEX_ENGINES_CBC_FORMULATION_H
 #define TARVEX_ENGINES_CBC_FORMULATION_H
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +38,10 @@ struct Formulation {
   double direction = 1, scale = 1;
   std::vector<double> col_lb, col_ub, cost;
   std::vector<char> integer;
+  // Per column, the unit within which the search's sets take its value
+  // for 0 (solve/zero_units.h): the model's for its own columns, the least
+  // of 1 and the larger finite bound for those added.
+  std::vector<double> unit;
   CoinPackedMatrix rows{false, 0, 0};  // row-ordered
   std::vector<double> row_lb, row_ub;
   // No point can satisfy the sets or a row's divisibility (found while
@@ -64,6 +70,11 @@ struct Formulation {
     col_ub.push_back(ub);
     cost.push_back(0);
     integer.push_back(is_integer ? 1 : 0);
+    double larger = 0;
+    for (double b : {lb, ub}) {
+      if (std::isfinite(b)) larger = std::max(larger, std::fabs(b));
+    }
+    unit.push_back(larger > 0 ? std::min(1.0, larger) : 1.0);
     return int_size(col_lb) - 1;
   }
   // A cost, objective or reduced cost of the formulation in the model's
@@ -83,8 +94,9 @@ inline bool set_free(const Formulation &f) {
 }
 
 // The formulation of model, minimising (a maximisation's costs negated, and
-// large costs scaled).
-Formulation formulate(const Store &model);
+// large costs scaled); tolerance: the primal tolerance, within which a side
+// counts as a multiple of its row's coefficients' gcd.
+Formulation formulate(const Store &model, double tolerance);
 
 }  // namespace tvx
 

@@ -16,8 +16,9 @@
 namespace tvx {
 namespace {
 
-// Below this magnitude a member counts as 0. It is far inside the answer
-// check's tolerance, so a set the search takes as satisfied passes it.
+// Below this magnitude, in its own units, a member counts as 0. It is far
+// inside the answer check's tolerance, so a set the search takes as
+// satisfied passes it.
 constexpr double kZero = 1e-8;
 
 // Fixes column j at 0 by intersecting its bounds with [0, 0]; a column that
@@ -33,9 +34,10 @@ void bound_at_zero(OsiSolverInterface *solver, int j) {
 // member can be 0 at any node, which integer branching breaks.)
 class OrderedSet final : public CbcObject {
  public:
-  OrderedSet(CbcModel *model, std::vector<int> members, int type, int id)
-      : CbcObject(model), members_(std::move(members)), type_(type) {
+  OrderedSet(CbcModel *model, std::vector<int> members, std::vector<double> unit, int type, int id)
+      : CbcObject(model), members_(std::move(members)), zero_(std::move(unit)), type_(type) {
     id_ = id;
+    for (double &z : zero_) z *= kZero;
   }
   CbcObject *clone() const override { return new OrderedSet(*this); }
   const std::vector<int> &members() const { return members_; }
@@ -52,7 +54,7 @@ class OrderedSet final : public CbcObject {
     for (int k = 0; k < int_size(members_); ++k) {
       const int j = members_[to_size(k)];
       if (j >= solver->getNumCols()) continue;
-      if (std::fabs(x[j]) <= kZero || (lower[j] == 0 && upper[j] == 0)) continue;
+      if (std::fabs(x[j]) <= zero_[to_size(k)] || (lower[j] == 0 && upper[j] == 0)) continue;
       if (first < 0) first = k;
       last = k;
     }
@@ -93,15 +95,20 @@ class OrderedSet final : public CbcObject {
   void redoSequenceEtc(CbcModel *model, int columns, const int *original) override {
     model_ = model;
     std::vector<int> kept;
-    for (int j : members_) {
-      const int *at = std::find(original, original + columns, j);
-      if (at != original + columns) kept.push_back(static_cast<int>(at - original));
+    std::vector<double> zero;
+    for (std::size_t k = 0; k < members_.size(); ++k) {
+      const int *at = std::find(original, original + columns, members_[k]);
+      if (at == original + columns) continue;
+      kept.push_back(static_cast<int>(at - original));
+      zero.push_back(zero_[k]);
     }
     members_ = std::move(kept);
+    zero_ = std::move(zero);
   }
 
  private:
   std::vector<int> members_;
+  std::vector<double> zero_;  // per member, the magnitude below which it is 0
   int type_;
 };
 
@@ -181,8 +188,11 @@ CbcBranchingObject *OrderedSet::createCbcBranch(OsiSolverInterface *,
 
 }  // namespace
 
-CbcObject *new_ordered_set(CbcModel *model, std::vector<int> members, int type, int id) {
-  return new OrderedSet(model, std::move(members), type, id);
+CbcObject *new_ordered_set(CbcModel *model, const Formulation &f, int k) {
+  const Formulation::Set &set = f.sets[to_size(k)];
+  std::vector<double> unit;
+  for (int j : set.member) unit.push_back(f.unit[to_size(j)]);
+  return new OrderedSet(model, set.member, std::move(unit), set.type, k);
 }
 
 }  // namespace tvx

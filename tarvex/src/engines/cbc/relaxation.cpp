@@ -28,11 +28,22 @@ constexpr double kRaySlopeShown = 1e-3;
 // A slope below the dual tolerance and above this share of it is a ray
 // the simplex may take for none or follow out to infinity.
 constexpr double kSmallestSlope = 1e-3;
+// How long HiGHS may take to prove a plain MIP over unbounded integers
+// infeasible before the search (infeasible_for_highs).
+constexpr double kInfeasibleForHighsSeconds = 1;
 // The largest cost of the LP that looks for a ray, magnified.
 constexpr double kLargestConeCost = 1e9;
 // How far a ray scaled to the box may miss the cone's rows and bounds,
 // relative to the row's terms.
 constexpr double kRayTolerance = 1e-6;
+// A ray's move of a column below this share of the others' (ray_needs) is
+// none; and a row whose terms sum below kRoundingShare of its largest
+// coefficient times the largest move is left still.
+constexpr double kNeeded = 1e-7;
+constexpr double kRoundingShare = 1e-12;
+// A ray enters a row when it moves the row into its side by more than this
+// share of its terms.
+constexpr double kEntered = 1e-4;
 
 using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
@@ -90,7 +101,8 @@ class Settler {
         lp_(lp),
         stop_(stop),
         deadline_(stop.deadline),
-        dual_tolerance_(clp_dual_tolerance(p)) {
+        dual_tolerance_(clp_dual_tolerance(p)),
+        primal_tolerance_(p.param(Param::SPX_PrimalTolerance)) {
     quiet_.setLogLevel(0);
   }
   Settled run();
@@ -125,26 +137,42 @@ class Settler {
   // A part whose relaxation has the ray ray_: a feasible point of the model
   // along it (kPoint), or kNone, the part split into smaller ones on parts.
   Search split(const Fixed &part, std::vector<Fixed> &parts);
+  // Per column, whether the ray d needs it to move: one that does not
+  // could be held at 0 and d would stay a ray within kNeeded.
+  std::vector<char> ray_needs(const std::vector<double> &d) const;
   // The positions of the ray d's members in each set (touched), up to the
   // first set it breaks, whose index is returned: f_.sets.size() for none.
   std::size_t ray_members(const std::vector<double> &d,
                           std::vector<std::vector<int>> &touched) const;
-  // A feasible point of the model within the part (integers and sets).
-  Search feasible(const Fixed &fixed);
+  // The model's rows that the ray d enters: one-sided rows it moves into,
+  // which a point far enough along it meets whatever its start.
+  std::vector<int> entered_rows(const std::vector<double> &d) const;
+  // A feasible point of the model within the part (integers and sets),
+  // the rows entered (entered_rows) left out.
+  Search feasible(const Fixed &fixed, const std::vector<int> &entered = {});
   // Whether the formulation is the model's own MIP (no sets, switches or
   // indicators): HiGHS, whose search settles what a bare CBC search on free
   // integers never closes, answers the feasibility question then, within
   // seconds (feasible_by_highs).
   bool plain_mip() const;
-  Search feasible_by_highs(double seconds);
+  Search feasible_by_highs(const Problem &question, double seconds);
+  // Whether HiGHS proves, within kInfeasibleForHighsSeconds, that the
+  // model's own MIP with an integer column of an infinite bound has no
+  // point: a lattice of rows (x0 + 3x1 + 2x2 == -3 and x0 - 5x1 - 4x2 == 4
+  // over free integers) leaves CBC's branching on such columns without end.
+  bool infeasible_for_highs();
   Settled stopped(Settled s);
+  // The answer when CLP cannot settle the model's relaxation: a search from
+  // it would prove nothing, but infeasibility, which the feasibility
+  // question, bounded, settles.
+  Settled unsettled(Settled s);
 
   const Problem &p_;
   const Formulation &f_;
   const OsiClpSolverInterface &lp_;
   const ClpStop &stop_;
   const Clock::time_point deadline_;
-  const double dual_tolerance_;
+  const double dual_tolerance_, primal_tolerance_;
   CoinMessageHandler quiet_;
   std::vector<double> ray_;
   // The last LP judged bounded has a ray within the tolerance, or one that
@@ -153,7 +181,8 @@ class Settler {
 };
 
 std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed) {
-  std::unique_ptr<OsiClpSolverInterface> lp(new OsiClpSolverInterface(lp_));
+  // A clone, so that the feasibility search keeps the engine's checked LP.
+  std::unique_ptr<OsiClpSolverInterface> lp(dynamic_cast<OsiClpSolverInterface *>(lp_.clone()));
   lp->passInMessageHandler(&quiet_);
   const int n = lp->getNumCols();
   for (int j = 0; j < n; ++j) lp->setContinuous(j);
@@ -300,13 +329,16 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
   std::vector<double> d(x, x + n);
   for (double &v : d) v /= largest;
   // Within the primal tolerance a small d breaks rows it cannot follow: the
-  // cone's rows and bounds must hold at d scaled to the box.
-  const auto holds = [](double value, double lower, double upper, double size) {
-    const double allowed = kRayTolerance * (1 + size);
+  // cone's rows and bounds must hold at d scaled to the box, a row within a
+  // share of its own terms and CLP's primal tolerance, no more (1e-6 x <= 0
+  // stops x, where a share of 1 + its terms let it pass).
+  const auto holds = [](double value, double lower, double upper, double allowed) {
     return value >= lower - allowed && value <= upper + allowed;
   };
   for (int j = 0; j < n; ++j) {
-    if (!holds(d[to_size(j)], cone.getColLower()[j], cone.getColUpper()[j], 0)) return {};
+    if (!holds(d[to_size(j)], cone.getColLower()[j], cone.getColUpper()[j], kRayTolerance)) {
+      return {};
+    }
   }
   const CoinPackedMatrix &rows = *cone.getMatrixByRow();
   for (int i = 0; i < cone.getNumRows(); ++i) {
@@ -317,7 +349,10 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
       sum += t;
       size += std::fabs(t);
     }
-    if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i], size)) return {};
+    if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i],
+               kRayTolerance * size + primal_tolerance_)) {
+      return {};
+    }
   }
   return d;
 }
@@ -342,7 +377,10 @@ Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {
     outside[k] = outside_window(f_.sets[k], touched[k]);
     piece.insert(piece.end(), outside[k].begin(), outside[k].end());
   }
-  const Search found = feasible(piece);
+  // The point may lie beyond the library's infinity along the ray (y <=
+  // -5e22 where 4e14 x + 0.02 y <= 14000 and x >= 2.5e6): the rows the ray
+  // enters are met there anyway.
+  const Search found = feasible(piece, entered_rows(d));
   if (found != Search::kNone) return found;
   // No point in the piece: every other point of the part has a member the
   // ray needs at 0, in the first set whose window it leaves.
@@ -358,15 +396,43 @@ Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {
   return Search::kNone;
 }
 
+std::vector<char> Settler::ray_needs(const std::vector<double> &d) const {
+  // A model column is boxed: judged against the largest move among them. A
+  // column's term is also judged within its rows: an indicator's slack in a
+  // row of 1e7 moves 1e7 times as fast as the columns, which are no less
+  // needed for that, and a column in small units moves slowly beside a
+  // coefficient that makes its move count.
+  const int boxed = std::min(p_.model.num_vars(), int_size(d));
+  double largest = 0;
+  for (int j = 0; j < boxed; ++j) largest = std::max(largest, std::fabs(d[to_size(j)]));
+  std::vector<char> needed(d.size(), 0);
+  for (int j = 0; j < boxed; ++j) {
+    needed[to_size(j)] = std::fabs(d[to_size(j)]) > kNeeded * largest ? 1 : 0;
+  }
+  for (int i = 0; i < f_.rows.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = f_.rows.getVector(i);
+    double size = 0, widest = 0;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      size += std::fabs(row.getElements()[e] * d[to_size(row.getIndices()[e])]);
+      widest = std::max(widest, std::fabs(row.getElements()[e]));
+    }
+    // A row that the ray leaves still up to rounding says nothing.
+    if (size <= kRoundingShare * widest * largest) continue;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      const std::size_t j = to_size(row.getIndices()[e]);
+      if (std::fabs(row.getElements()[e] * d[j]) > kNeeded * size) needed[j] = 1;
+    }
+  }
+  return needed;
+}
+
 std::size_t Settler::ray_members(const std::vector<double> &d,
                                  std::vector<std::vector<int>> &touched) const {
-  double largest = 0;
-  for (double v : d) largest = std::max(largest, std::fabs(v));
-  const double tiny = 1e-7 * largest;
+  const std::vector<char> needed = ray_needs(d);
   for (std::size_t k = 0; k < f_.sets.size(); ++k) {
     const Formulation::Set &set = f_.sets[k];
     for (int at = 0; at < int_size(set.member); ++at) {
-      if (std::fabs(d[to_size(set.member[to_size(at)])]) > tiny) touched[k].push_back(at);
+      if (needed[to_size(set.member[to_size(at)])]) touched[k].push_back(at);
     }
     // Two members too far apart to be nonzero together.
     if (touched[k].size() > 1 && touched[k].back() - touched[k].front() >= set.type) return k;
@@ -374,10 +440,36 @@ std::size_t Settler::ray_members(const std::vector<double> &d,
   return f_.sets.size();
 }
 
-Settler::Search Settler::feasible(const Fixed &fixed) {
+std::vector<int> Settler::entered_rows(const std::vector<double> &d) const {
+  std::vector<int> entered;
+  const int m = std::min(p_.model.num_rows(), f_.rows.getNumRows());
+  for (int i = 0; i < m; ++i) {
+    const double lower = f_.row_lb[to_size(i)], upper = f_.row_ub[to_size(i)];
+    if (std::isfinite(lower) == std::isfinite(upper)) continue;
+    const CoinShallowPackedVector row = f_.rows.getVector(i);
+    double move = 0, size = 0;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      const double t = row.getElements()[e] * d[to_size(row.getIndices()[e])];
+      move += t;
+      size += std::fabs(t);
+    }
+    // Well beyond what the ray may miss a row by (held_ray).
+    if ((std::isfinite(upper) ? -move : move) > kEntered * size) entered.push_back(i);
+  }
+  return entered;
+}
+
+Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &entered) {
   const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
   if (left <= 0) return Search::kStopped;
-  if (plain_mip()) return feasible_by_highs(left);
+  // The question: the model without the rows entered.
+  Store model(p_.model);
+  for (int i : entered) {
+    model.set_row_lhs(i, -kInfinity);
+    model.set_row_rhs(i, kInfinity);
+  }
+  const Problem question{model, p_.params, p_.context, Hessian(), p_.discrete};
+  if (plain_mip()) return feasible_by_highs(question, left);
   std::unique_ptr<OsiClpSolverInterface> lp = relaxation(fixed);
   if (!lp) return Search::kNone;
   const int n = lp->getNumCols();
@@ -385,16 +477,16 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
     lp->setObjCoeff(j, 0.0);
     if (f_.integer[to_size(j)]) lp->setInteger(j);
   }
+  for (int i : entered) lp->setRowBounds(i, -lp->getInfinity(), lp->getInfinity());
   CbcModel cbc(*lp);
   cbc.passInMessageHandler(&quiet_);
   cbc.setLogLevel(0);
-  StopWatch watch(p_);
+  StopWatch watch(question);
   cbc.passInEventHandler(&watch);
   std::vector<std::unique_ptr<CbcObject>> objects;
   std::vector<CbcObject *> raw;
-  for (std::size_t k = 0; k < f_.sets.size(); ++k) {
-    objects.emplace_back(
-        new_ordered_set(&cbc, f_.sets[k].member, f_.sets[k].type, static_cast<int>(k)));
+  for (int k = 0; k < int_size(f_.sets); ++k) {
+    objects.emplace_back(new_ordered_set(&cbc, f_, k));
     raw.push_back(objects.back().get());
   }
   objects.emplace_back(new_rounding_gate(&cbc, f_.integer));
@@ -411,8 +503,8 @@ Settler::Search Settler::feasible(const Fixed &fixed) {
   const double *x = cbc.bestSolution();
   if (x != nullptr) {
     const int m = p_.model.num_vars();
-    return point_violation(p_, std::vector<double>(x, x + m)).empty() ? Search::kPoint
-                                                                      : Search::kFailed;
+    return point_violation(question, std::vector<double>(x, x + m)).empty() ? Search::kPoint
+                                                                            : Search::kFailed;
   }
   if (stop_.fired || p_.context.stop_requested() || cbc.isSecondsLimitReached()) {
     return Search::kStopped;
@@ -425,8 +517,21 @@ bool Settler::plain_mip() const {
   return set_free(f_) && p_.model.num_sos() == 0;
 }
 
-Settler::Search Settler::feasible_by_highs(double seconds) {
-  Store question(p_.model);
+bool Settler::infeasible_for_highs() {
+  if (!plain_mip()) return false;
+  bool unbounded_integer = false;
+  for (std::size_t j = 0; j < f_.col_lb.size(); ++j) {
+    unbounded_integer = unbounded_integer ||
+                        (f_.integer[j] && (std::isinf(f_.col_lb[j]) || std::isinf(f_.col_ub[j])));
+  }
+  if (!unbounded_integer) return false;
+  const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+  if (left <= 0) return false;
+  return feasible_by_highs(p_, std::min(left, kInfeasibleForHighsSeconds)) == Search::kNone;
+}
+
+Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds) {
+  Store question(asked.model);
   for (int j = 0; j < question.num_vars(); ++j) question.set_var_obj(j, 0);
   question.set_objcon(0);
   ParamValues params = p_.params;
@@ -442,7 +547,7 @@ Settler::Search Settler::feasible_by_highs(double seconds) {
   highs_engine().solve(problem, out);
   const Results &r = out.results;
   if (r.x && (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL)) {
-    return point_violation(p_, *r.x).empty() ? Search::kPoint : Search::kFailed;
+    return point_violation(asked, *r.x).empty() ? Search::kPoint : Search::kFailed;
   }
   if (r.status == TVX_STATUS_INFEASIBLE && out.code == TVX_ERROR_OKAY) return Search::kNone;
   if (p_.context.stop_requested() || out.code == TVX_ERROR_ABORT_TIME_LIMIT) {
@@ -474,25 +579,30 @@ Settler::Lp Settler::root(Settled &s) {
   return status;
 }
 
+Settled Settler::unsettled(Settled s) {
+  switch (feasible(Fixed())) {
+    case Search::kNone:
+      s.kind = Settled::kNoPoint;
+      return s;
+    case Search::kStopped:
+      return stopped(s);
+    default:
+      return gave_up(s, "CLP found no answer for the relaxation");
+  }
+}
+
 Settled Settler::run() {
   Settled s;
+  if (infeasible_for_highs()) {
+    p_.log().line("Infeasible: HiGHS proves that the model has no point.");
+    s.kind = Settled::kNoPoint;
+    return s;
+  }
   // With every column bounded so is the relaxation, and no LP is needed.
   if (!ray_possible(lp_)) return s;
   const Lp status = root(s);
   if (status == Lp::kStopped) return stopped(s);
-  // A search from a relaxation CLP cannot settle proves nothing, but for
-  // infeasibility, which the feasibility question, bounded, settles.
-  if (status == Lp::kFailed) {
-    switch (feasible(Fixed())) {
-      case Search::kNone:
-        s.kind = Settled::kNoPoint;
-        return s;
-      case Search::kStopped:
-        return stopped(s);
-      default:
-        return gave_up(s, "CLP found no answer for the relaxation");
-    }
-  }
+  if (status == Lp::kFailed) return unsettled(s);
   if (status != Lp::kUnbounded) return s;
   s.unbounded = true;
   p_.log().line("The LP relaxation is unbounded; settling it before the search.");

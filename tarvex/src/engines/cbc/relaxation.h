@@ -9,10 +9,14 @@
 //     each;
 //   - a ray that every set allows: the part restricted to the ray's windows
 //     is searched for a feasible point (objective 0, so every node LP is
-//     bounded). A point there makes the model unbounded (with rational data
-//     an integer point and a ray of the LP give integer points along it);
-//     without one, the rest of the part is split so that each piece fixes
-//     at 0 a member the ray needs.
+//     bounded), without the one-sided rows the ray moves into, which a
+//     point far enough along it meets from anywhere. A point there makes
+//     the model unbounded (with rational data an integer point and a ray of
+//     the LP give integer points along it); without one, the rest of the
+//     part is split so that each piece fixes at 0 a member the ray needs.
+// A ray needs a column that moves beyond 1e-7 of the largest move of the
+// model's columns, or whose term moves one of its rows beyond 1e-7 of the
+// row's terms: held at 0, it would leave no ray.
 // Every feasible point of the model lies in some part, so the least bound
 // of the bounded parts bounds the objective of every point, and a model
 // with no bounded part has none: the search

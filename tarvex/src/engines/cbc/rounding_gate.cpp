@@ -10,6 +10,7 @@
 // After CbcModel.hpp, which it needs.
 #include <CbcSimpleInteger.hpp>
 #include <CoinPackedMatrix.hpp>
+#include <OsiRowCut.hpp>
 #include <OsiSolverInterface.hpp>
 
 #include "core/numeric.h"
@@ -21,6 +22,33 @@ namespace {
 // column halfway between integers would.
 constexpr double kUnsatisfied = 0.5;
 
+// The type CBC is told for a cut branch: none of its own.
+constexpr int kCutBranchType = 501;
+
+// A branch of one arm that adds a cut to its node: CBC adds it in the
+// node's first round of cuts, and the node's subtree inherits it.
+class CutBranch final : public CbcBranchingObject {
+ public:
+  CutBranch(CbcModel *model, const OsiRowCut &cut)
+      : CbcBranchingObject(model, 0, 1, 0.5), cut_(cut) {
+    setNumberBranchesLeft(1);
+  }
+  CbcBranchingObject *clone() const override { return new CutBranch(*this); }
+  double branch() override {
+    decrementNumberBranchesLeft();
+    model_->setNextRowCut(cut_);
+    return 0.0;
+  }
+  CbcBranchObjType type() const override { return static_cast<CbcBranchObjType>(kCutBranchType); }
+  int compareOriginalObject(const CbcBranchingObject *) const override { return 1; }
+  CbcRangeCompare compareBranchingObject(const CbcBranchingObject *, const bool) override {
+    return CbcRangeDisjoint;
+  }
+
+ private:
+  OsiRowCut cut_;
+};
+
 class RoundingGate final : public CbcObject {
  public:
   RoundingGate(CbcModel *model, std::vector<char> integer)
@@ -30,7 +58,7 @@ class RoundingGate final : public CbcObject {
   double infeasibility(const OsiBranchingInformation *info, int &way) const override {
     const Choice c = choose(info);
     way = c.way;
-    return c.column >= 0 ? kUnsatisfied : 0.0;
+    return c.column >= 0 || c.row >= 0 ? kUnsatisfied : 0.0;
   }
   void feasibleRegion() override {}
   // Strong branching has nothing of its own to try here.
@@ -38,6 +66,15 @@ class RoundingGate final : public CbcObject {
   CbcBranchingObject *createCbcBranch(OsiSolverInterface *, const OsiBranchingInformation *info,
                                       int) override {
     const Choice c = choose(info);
+    if (c.row >= 0) {
+      const OsiSolverInterface *solver =
+          info->solver_ != nullptr ? info->solver_ : model_->solver();
+      const double *lower = info->lower_ != nullptr ? info->lower_ : solver->getColLower();
+      const double *upper = info->upper_ != nullptr ? info->upper_ : solver->getColUpper();
+      auto *branch = new CutBranch(model_, fixed_out(*solver, c.row, lower, upper));
+      branch->setOriginalObject(this);
+      return branch;
+    }
     CbcSimpleInteger *object = c.column >= 0 ? integer_object(c.column) : nullptr;
     if (object == nullptr) return nullptr;
     // The arms floor(value) and ceil(value) of the column's own branch.
@@ -48,18 +85,23 @@ class RoundingGate final : public CbcObject {
   void redoSequenceEtc(CbcModel *model, int, const int *) override { model_ = model; }
 
  private:
+  // A column to branch on, or a row to state without its fixed columns.
   struct Choice {
     int column = -1;
     int way = 1;
     double value = 0;
+    int row = -1;
   };
 
-  // The column to branch on at info's point, none (-1) when the point is
-  // not a candidate yet (an integer column beyond the tolerance: CBC's own
-  // objects branch) or its rows hold within the tolerance once rounded.
+  // What to branch on at info's point: nothing (column -1 and row -1) when
+  // the point is not a candidate yet (an integer column beyond the
+  // tolerance: CBC's own objects branch) or its rows hold within the
+  // tolerance once rounded.
   Choice choose(const OsiBranchingInformation *info) const {
     const OsiSolverInterface *solver = info->solver_ != nullptr ? info->solver_ : model_->solver();
     const double *x = info->solution_ != nullptr ? info->solution_ : solver->getColSolution();
+    const double *lower = info->lower_ != nullptr ? info->lower_ : solver->getColLower();
+    const double *upper = info->upper_ != nullptr ? info->upper_ : solver->getColUpper();
     const int n = std::min(solver->getNumCols(), int_size(integer_));
     std::vector<double> rounded(x, x + n);
     for (int j = 0; j < n; ++j) {
@@ -68,40 +110,136 @@ class RoundingGate final : public CbcObject {
       const double gap = rounded[to_size(j)] - x[j];
       if (std::fabs(gap) > info->integerTolerance_) return Choice();
     }
+    // CLP holds a basic column whose bounds meet anywhere within its
+    // tolerance of them, which beside a large coefficient meets a row the
+    // column's value does not (x - 1e10 y <= 0 met by x = 74 at y = 7.4e-9,
+    // y fixed at 0), and judges a row of such coefficients in its scaled
+    // terms, where x = 100 at y = 0 breaks it by less than its tolerance.
+    // No branch can fix such a column further: the row is stated without
+    // its fixed columns, as a cut of the node, which CLP meets in the
+    // terms of the others (once: a node that has the cut already is left
+    // to the rest of the gate).
+    std::vector<double> held(x, x + n);
+    std::vector<char> fixed(to_size(n), 0);
+    bool any_fixed = false;
+    for (int j = 0; j < n; ++j) {
+      if (lower[j] != upper[j]) continue;
+      held[to_size(j)] = rounded[to_size(j)] = lower[j];
+      fixed[to_size(j)] = 1;
+      any_fixed = true;
+    }
+    if (any_fixed) {
+      const int row = worst_row(*solver, held.data(), &fixed, info->primalTolerance_);
+      if (row >= 0 && !in_lp(*solver, fixed_out(*solver, row, lower, upper))) {
+        return Choice{-1, 1, 0, row};
+      }
+    }
     // CLP judges its points in its scaled terms: beside a big-M its own point
     // may break a row by more than the tolerance already.
-    const int worst = worst_row(*solver, rounded.data(), info->primalTolerance_);
+    const int worst = worst_row(*solver, rounded.data(), nullptr, info->primalTolerance_);
     if (worst < 0) return Choice();
     const Choice c = column_in(*solver, worst, info, x);
     return c.column >= 0 ? c : any_split(*solver, info, x);
   }
 
-  // The row that the point breaks the most relative to its size, beyond the
-  // tolerance; -1 for none.
-  static int worst_row(const OsiSolverInterface &solver, const double *x, double tolerance) {
+  // How far the row's activity a.x lies outside its sides, relative to the
+  // tolerance allowed for its size.
+  static double excess(const OsiSolverInterface &solver, int i, const double *x, double tolerance) {
+    const CoinShallowPackedVector row = solver.getMatrixByRow()->getVector(i);
+    double activity = 0, size = 0;
+    for (int k = 0; k < row.getNumElements(); ++k) {
+      const double t = row.getElements()[k] * x[row.getIndices()[k]];
+      activity += t;
+      size += std::fabs(t);
+    }
+    const double low = solver.getRowLower()[i], high = solver.getRowUpper()[i];
+    const double beyond = std::max({low - activity, activity - high, 0.0});
+    if (beyond == 0) return 0;
+    const double side =
+        std::max(low > -kInfinity ? std::fabs(low) : 0.0, high < kInfinity ? std::fabs(high) : 0.0);
+    return beyond / (tolerance * (1 + std::max(side, size)));
+  }
+
+  // The row that the point x breaks the most relative to its size, beyond
+  // the tolerance, among those with a column of only (all rows without it);
+  // -1 for none.
+  static int worst_row(const OsiSolverInterface &solver, const double *x,
+                       const std::vector<char> *only, double tolerance) {
     const CoinPackedMatrix &by_row = *solver.getMatrixByRow();
     double worst = 1;
     int worst_row = -1;
     for (int i = 0; i < solver.getNumRows(); ++i) {
-      const CoinShallowPackedVector row = by_row.getVector(i);
-      double activity = 0, size = 0;
-      for (int k = 0; k < row.getNumElements(); ++k) {
-        const double t = row.getElements()[k] * x[row.getIndices()[k]];
-        activity += t;
-        size += std::fabs(t);
+      if (only != nullptr) {
+        const CoinShallowPackedVector row = by_row.getVector(i);
+        const int *ind = row.getIndices();
+        const bool holds = std::any_of(ind, ind + row.getNumElements(), [&](int j) {
+          return j < int_size(*only) && (*only)[to_size(j)];
+        });
+        if (!holds) continue;
       }
-      const double low = solver.getRowLower()[i], high = solver.getRowUpper()[i];
-      const double excess = std::max({low - activity, activity - high, 0.0});
-      if (excess == 0) continue;
-      const double side = std::max(low > -kInfinity ? std::fabs(low) : 0.0,
-                                   high < kInfinity ? std::fabs(high) : 0.0);
-      const double allowed = tolerance * (1 + std::max(side, size));
-      if (excess > allowed * worst) {
-        worst = excess / allowed;
+      const double e = excess(solver, i, x, tolerance);
+      if (e > worst) {
+        worst = e;
         worst_row = i;
       }
     }
     return worst_row;
+  }
+
+  // Whether the LP has a row with exactly the cut's terms and sides.
+  static bool in_lp(const OsiSolverInterface &solver, const OsiRowCut &cut) {
+    const CoinPackedVector &terms = cut.row();
+    const CoinPackedMatrix &by_row = *solver.getMatrixByRow();
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+      const CoinShallowPackedVector row = by_row.getVector(i);
+      if (row.getNumElements() != terms.getNumElements() || solver.getRowLower()[i] != cut.lb() ||
+          solver.getRowUpper()[i] != cut.ub()) {
+        continue;
+      }
+      bool same = true;
+      for (int k = 0; k < row.getNumElements() && same; ++k) {
+        same = terms[row.getIndices()[k]] == row.getElements()[k];
+      }
+      if (same) return true;
+    }
+    return false;
+  }
+
+  // Row i of the node's LP with its fixed columns' terms moved to its sides,
+  // as a cut valid in the node's subtree. A row left without a term is
+  // broken at every point there: the cut then bounds a fixed column away
+  // from its value.
+  static OsiRowCut fixed_out(const OsiSolverInterface &solver, int i, const double *lower,
+                             const double *upper) {
+    const CoinShallowPackedVector row = solver.getMatrixByRow()->getVector(i);
+    std::vector<int> ind;
+    std::vector<double> val;
+    double moved = 0;
+    int fixed = -1;
+    for (int k = 0; k < row.getNumElements(); ++k) {
+      const int j = row.getIndices()[k];
+      const double a = row.getElements()[k];
+      if (lower[j] == upper[j]) {
+        moved += a * lower[j];
+        fixed = j;
+      } else {
+        ind.push_back(j);
+        val.push_back(a);
+      }
+    }
+    OsiRowCut cut;
+    if (ind.empty()) {
+      const double one = 1;
+      cut.setRow(1, &fixed, &one);
+      cut.setLb(-solver.getInfinity());
+      cut.setUb(lower[fixed] - 1);
+      return cut;
+    }
+    const double low = solver.getRowLower()[i], high = solver.getRowUpper()[i];
+    cut.setRow(int_size(ind), ind.data(), val.data());
+    cut.setLb(low > -kInfinity ? low - moved : -solver.getInfinity());
+    cut.setUb(high < kInfinity ? high - moved : solver.getInfinity());
+    return cut;
   }
 
   // The integer column of row i to branch on: of those the point rounds

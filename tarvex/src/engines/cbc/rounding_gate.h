@@ -11,6 +11,14 @@
 // whose rounding moves it most, at the integers either side of its value,
 // else the one of the largest coefficient, next to its integer value within
 // finite bounds. Each branch shrinks a column's range, so it ends.
+// A row that breaks only once the columns fixed at the node take their
+// values exactly cannot be mended by a branch: CLP holds a fixed basic
+// column anywhere within its tolerance (y = 7.4e-9 with y fixed at 0 met
+// x - 1e10 y <= 0 at x = 74), and judges a row of wide coefficients in its
+// scaled terms. The gate then branches one way, adding the row with its
+// fixed columns moved to its sides as a cut of the node, which its subtree
+// keeps and CLP meets in the terms of the other columns; a node that has
+// that cut already is not given it again.
 #ifndef TARVEX_ENGINES_CBC_ROUNDING_GATE_H
 #define TARVEX_ENGINES_CBC_ROUNDING_GATE_H
 

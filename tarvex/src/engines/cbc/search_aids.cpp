@@ -111,8 +111,13 @@ void add_search_aids(CbcModel &cbc, const Problem &p, const Formulation &f,
   } else {
     cbc.addHeuristic(&complete);
   }
-  cbc.addHeuristic(&local);
-  cbc.addHeuristic(&rins);
+  // Local search and RINS solve sub-MIPs, preprocessed, where CLP's dual
+  // simplex aborted the process on an assertion (a model with sets, in
+  // small units): only for the model's own MIP.
+  if (set_free(f)) {
+    cbc.addHeuristic(&local);
+    cbc.addHeuristic(&rins);
+  }
   cbc.addHeuristic(&dive);
 }
 

@@ -33,10 +33,12 @@
 //   in QMATRIX every line (x, y, q) as q/2 * x * y.
 // - INDICATORS: "IF row column value" turns an E, L or G row (not ranged)
 //   into an indicator constraint on the binary column taking value (0 or 1).
-// Lines starting with '*' and blank lines are skipped anywhere. A line
-// starting in column 1 names a section (in any case), one starting with a
-// blank or tab holds data; sections the model cannot hold (quadratic
-// constraints, cones, ...) are a format error.
+// Lines starting with '*' and blank lines are skipped anywhere, except that
+// in BOUNDS a line starting with kMpsOwnLine is a free-form bound line: our
+// writer states there what other readers cannot take (a binary's bounds
+// other than [0, 1]). A line starting in column 1 names a section (in any
+// case), one starting with a blank or tab holds data; sections the model
+// cannot hold (quadratic constraints, cones, ...) are a format error.
 #include <array>
 #include <string>
 #include <string_view>
@@ -185,7 +187,7 @@ class MpsParser {
   int rows_line(std::string_view line);
   int columns_line(std::string_view line);
   int vector_line(std::string_view line, bool ranges);
-  int bounds_line(std::string_view line);
+  int bounds_line(std::string_view line, MpsForm form);
   int free_bound_fields(std::string_view line, BoundLine *b);
   int fixed_bound_fields(std::string_view line, BoundLine *b);
   int apply_bound(std::string_view type, int j, double v, bool has_value);
@@ -252,8 +254,15 @@ class MpsParser {
 int MpsParser::run() {
   std::string_view line;
   while (!ended_ && lines_.next(&line)) {
-    if (trim(line).empty() || line[0] == '*') continue;
-    const int rc = is_blank(line[0]) ? data(line) : header(line);
+    if (trim(line).empty()) continue;
+    int rc = TVX_ERROR_OKAY;
+    if (line[0] == '*') {
+      if (section_ != Section::Bounds || line.substr(0, kMpsOwnLine.size()) != kMpsOwnLine)
+        continue;
+      rc = bounds_line(line.substr(kMpsOwnLine.size()), MpsForm::Free);
+    } else {
+      rc = is_blank(line[0]) ? data(line) : header(line);
+    }
     // A specific reason noted first stands.
     if (rc == kBadFormat) return bad("cannot read this line" + in_section());
     if (rc != TVX_ERROR_OKAY) return rc;
@@ -309,7 +318,7 @@ int MpsParser::data(std::string_view line) {
     case Section::Ranges:
       return vector_line(line, true);
     case Section::Bounds:
-      return bounds_line(line);
+      return bounds_line(line, form_);
     case Section::Sos:
       return split(line, &fields_) ? sos_line() : kBadFormat;
     case Section::QuadObj:
@@ -472,10 +481,9 @@ int MpsParser::vector_line(std::string_view line, bool ranges) {
   return TVX_ERROR_OKAY;
 }
 
-int MpsParser::bounds_line(std::string_view line) {
+int MpsParser::bounds_line(std::string_view line, MpsForm form) {
   BoundLine b;
-  const int rc =
-      form_ == MpsForm::Free ? free_bound_fields(line, &b) : fixed_bound_fields(line, &b);
+  const int rc = form == MpsForm::Free ? free_bound_fields(line, &b) : fixed_bound_fields(line, &b);
   if (rc != TVX_ERROR_OKAY) return rc;
   if (!take_set(b.set, &bound_set_, &bound_seen_)) return TVX_ERROR_OKAY;
   const int j = column(b.col);

@@ -17,8 +17,12 @@
 //   the default upper bound of an integer column). A lower bound comes
 //   before an upper bound, since "UP" below zero on a column without a
 //   stated lower bound opens it below.
+// - A binary column is BV, and its bounds other than [0, 1] are in lines only
+//   our reader takes; one that cannot take both 0 and 1 is written as the
+//   integer column it is solved as (binary_as_integer).
 // - Indicators are rows of their own (after the linear rows) named in the
 //   INDICATORS section; QUADOBJ holds one line per stored quadratic term.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,45 +127,23 @@ class Line {
   std::string text_;
 };
 
-void write_bounds(TextWriter &out, const Store &s, const FileNames &names, bool *header) {
-  Line line(out);
-  const Vars &v = s.vars();
-  const auto bound = [&](const char *type, int j) {
-    if (!*header) {
-      out << "BOUNDS\n";
-      *header = true;
-    }
-    line.start(" ").field(type, 2).field("BND").field(names.cols[to_size(j)]);
-    return &line;
-  };
-  for (int j = 0; j < s.num_vars(); ++j) {
-    const auto jj = to_size(j);
-    const char t = v.type[jj];
-    const double lb = v.lb[jj], ub = v.ub[jj];
+// Other readers refuse a bound after BV or skip it, so a binary's bounds
+// other than [0, 1] follow in kMpsOwnLine lines, comments to them. Where
+// they leave the binary only 0 or only 1 or neither, it is written for the
+// others as the integer column it is solved as: its bounds clipped to
+// [0, 1], or fixed at 0.5 (no integer) where nothing of [0, 1] is left.
+bool binary_as_integer(const Vars &v, std::size_t j) {
+  return v.type[j] == 'B' && !(v.lb[j] <= 0 && v.ub[j] >= 1);
+}
+
+class BoundWriter {
+ public:
+  BoundWriter(TextWriter &out, const FileNames &names) : out_(out), names_(names), line_(out) {}
+
+  // The lines of column j with bounds [lb, ub] that differ from what the
+  // reader holds at that point: [0, ub_now], or the lower bound given.
+  void range(int j, double lb, double ub, bool integer, double ub_now, bool lb_given) {
     const bool no_lb = is_minus_infinite(lb), no_ub = is_plus_infinite(ub);
-    if (t == 'S' || t == 'N') {
-      if (no_lb) {
-        bound("MI", j)->end();
-      } else if (lb != 0) {
-        bound("LO", j)->number(lb).end();
-      }
-      // Without a value the upper bound is infinite.
-      const char *type = t == 'S' ? "SC" : "SI";
-      if (no_ub) {
-        bound(type, j)->end();
-      } else {
-        bound(type, j)->number(ub).end();
-      }
-      continue;
-    }
-    const bool integer = t == 'I';
-    double cur_ub = kInfinity;
-    bool lb_given = false;
-    if (t == 'B') {
-      bound("BV", j)->end();
-      cur_ub = 1;
-      lb_given = true;
-    }
     if (!no_lb && !no_ub && lb == ub) {
       bound("FX", j)->number(lb).end();
     } else if (no_lb && no_ub) {
@@ -173,10 +155,73 @@ void write_bounds(TextWriter &out, const Store &s, const FileNames &names, bool 
         bound("LO", j)->number(lb).end();
       }
       if (no_ub) {
-        if (integer || cur_ub != kInfinity) bound("PL", j)->end();
-      } else if (integer || ub != cur_ub) {
+        if (integer || ub_now != kInfinity) bound("PL", j)->end();
+      } else if (integer || ub != ub_now) {
         bound("UP", j)->number(ub).end();
       }
+    }
+  }
+  void semi(int j, char type, double lb, double ub) {
+    if (is_minus_infinite(lb)) {
+      bound("MI", j)->end();
+    } else if (lb != 0) {
+      bound("LO", j)->number(lb).end();
+    }
+    // Without a value the upper bound is infinite.
+    const char *word = type == 'S' ? "SC" : "SI";
+    if (is_plus_infinite(ub)) {
+      bound(word, j)->end();
+    } else {
+      bound(word, j)->number(ub).end();
+    }
+  }
+  void binary(const Vars &v, int j) {
+    const double lb = v.lb[to_size(j)], ub = v.ub[to_size(j)];
+    if (binary_as_integer(v, to_size(j))) {
+      const double lo = std::max(lb, 0.0), hi = std::min(ub, 1.0);
+      if (lo <= hi) {
+        range(j, lo, hi, true, kInfinity, false);
+      } else {
+        bound("FX", j)->number(0.5).end();
+      }
+      lead_ = kMpsOwnLine;  // BV too: other readers refuse it after bounds
+    }
+    bound("BV", j)->end();
+    lead_ = kMpsOwnLine;
+    range(j, lb, ub, false, 1, true);
+    lead_ = " ";
+  }
+
+ private:
+  Line *bound(const char *type, int j) {
+    if (!header_) {
+      out_ << "BOUNDS\n";
+      header_ = true;
+    }
+    line_.start(lead_).field(type, 2).field("BND").field(names_.cols[to_size(j)]);
+    return &line_;
+  }
+
+  TextWriter &out_;
+  const FileNames &names_;
+  Line line_;
+  std::string_view lead_ = " ";
+  bool header_ = false;
+};
+
+void write_bounds(TextWriter &out, const Store &s, const FileNames &names) {
+  BoundWriter w(out, names);
+  const Vars &v = s.vars();
+  for (int j = 0; j < s.num_vars(); ++j) {
+    const auto jj = to_size(j);
+    const char t = v.type[jj];
+    const double lb = v.lb[jj], ub = v.ub[jj];
+    if (t == 'S' || t == 'N') {
+      w.semi(j, t, lb, ub);
+    } else if (t == 'B') {
+      w.binary(v, j);
+    } else {
+      w.range(j, lb, ub, t == 'I', kInfinity, false);
     }
   }
 }
@@ -194,10 +239,7 @@ class MpsWriter {
   void columns();
   void rhs();
   void ranges();
-  void bounds() {
-    bool header = false;
-    write_bounds(out_, s_, names_, &header);
-  }
+  void bounds() { write_bounds(out_, s_, names_); }
   void sets();
   void quadratic();
   void indicators();
@@ -281,7 +323,7 @@ void MpsWriter::columns() {
   out_ << "COLUMNS\n";
   bool in_block = false;
   for (std::size_t j = 0; j < v.type.size(); ++j) {
-    const bool integer = v.type[j] == 'I';
+    const bool integer = v.type[j] == 'I' || binary_as_integer(v, j);
     if (integer != in_block) {
       line_.marker(integer ? "'INTORG'" : "'INTEND'");
       in_block = integer;
