@@ -124,11 +124,12 @@ bool AnswerChoice::agreed() const {
 SolveOutcome AnswerChoice::take() {
   if (settled_) return std::move(*settled_);
   if (point_) {
+    const bool agree = agreed();
     SolveOutcome out = std::move(*point_);
     Results &r = out.results;
     r.status = TVX_STATUS_OPTIMAL;
     const Judgement judgement = judge_lp_answer(lp_, r, loose());
-    if (judgement.verdict == Verdict::kCertified || agreed()) {
+    if (judgement.verdict == Verdict::kCertified || agree) {
       log_.line(std::string("No run certified its answer; the best point is reported as optimal: ") +
                 (judgement.verdict == Verdict::kCertified
                      ? "its certificate holds at " + std::to_string(static_cast<int>(kLooseFactor)) +
