@@ -235,3 +235,54 @@ def test_a_broken_certificate_is_reported():
     assert certify(lp, np.array([0.0, 0.999]), y, rc)  # outside the row
     assert certify(lp, x, np.array([1e-6]), rc)  # RC is not c - A'y
     assert certify(lp, x, y, np.array([0.5, 0.0]))
+
+
+# Wide-row LPs HiGHS answered wrong with presolve (INFEASIBLE, UNBOUNDED, a
+# point short of the optimum), with their known optima.
+FIXTURES = {
+    # Feasible (a = 0.3, b = -1.216, c = 3.08 keeps every row): once INFEASIBLE.
+    "feasible": ({"sense": "min", "vars": [(0.25, 0.375, 0), (-INF, INF, 0), (0.25, 11, 0)],
+                  "rows": [([(2, -0.0179), (0, -2.442e9)], -739926000.0552394, INF),
+                           ([(2, -0.185), (1, -5.98), (0, 0.000729)], 6.700990887000001,
+                            6.700990887000001),
+                           ([(0, -0.000882), (1, -5.566e9)], 6768255999.999733, INF),
+                           ([(0, 0.0562), (2, -0.713), (1, -0.102)], -2.0592573999999995, INF)]},
+                 0.0),
+    # Every cost has its bound on the side it pushes to: once UNBOUNDED.
+    "bounded": ({"sense": "min",
+                 "vars": [(0, INF, 0), (0, 10.75, 0), (2.75, INF, 0), (0, 1e3 / 3, 1),
+                          (0, 10.75, -3)],
+                 "rows": [([(3, -0.182), (0, -5.97)], -INF, -40.43922499999999),
+                          ([(4, -0.0641), (2, 0.327)], 9.5101192285, INF),
+                          ([(2, 1.472e7), (0, 0.000815)], -2039.836071997881, INF),
+                          ([(0, -4.226e9)], -11384421394.73324, INF),
+                          ([(0, 3.324e9), (2, 0.0252)], 8140476000.188671, 8140476000.188671)]},
+                109.61096154),
+    # y at 1.2506548e11 / 6.504e8 and x at 333.25: once a point well short.
+    "short": ({"sense": "max",
+               "vars": [(0, 333.25, 0.001), (2.75, 336, 0), (0, 0.125, -0.5), (2.75, 336, 0.001)],
+               "rows": [([(3, 6.504e8), (0, 0.00209)], -INF, 1.2506548e11),
+                        ([(2, -0.000249), (3, -3.3), (1, 0.00859)], -632.6073, -632.6073),
+                        ([(0, -4.733e6), (3, 0.469)], -INF, -1.4367486e8)]},
+              0.001 * (333.25 + 1.2506548e11 / 6.504e8)),
+}
+
+
+@pytest.mark.parametrize("name", sorted(FIXTURES))
+def test_wide_row_fixtures_reach_their_optima(name):
+    lp, optimum = FIXTURES[name]
+    objective, terms = check(lp)
+    assert math.isclose(objective, optimum, rel_tol=1e-8, abs_tol=1e-8 * terms + 1e-9), objective
+
+
+# Seeds of wide_lp whose answers presolve once got wrong, in the model's
+# units and in others (each fails without the engine's certificate and its
+# runs without presolve).
+MENDED_SEEDS = [66, 67, 84, 105, 119, 167, 172, 219, 226, 229, 248, 254]
+
+
+@pytest.mark.parametrize("seed", MENDED_SEEDS)
+def test_wide_rows_presolve_got_wrong(seed):
+    check(wide_lp(seed))
+    other, _ = in_units(seed, wide_lp(seed))
+    check(other)

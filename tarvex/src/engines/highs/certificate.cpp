@@ -67,6 +67,17 @@ RowSums column_sums(const Store &lp, const std::vector<double> &y) {
   return out;
 }
 
+// Column j's bounds as the engine states them in an LP: a semi-continuous
+// or semi-integer column whose interval holds 0 is an ordinary one, one
+// whose interval is empty is fixed at 0.
+bool fixed_at_zero(const Store &lp, int j) {
+  const Vars &v = lp.vars();
+  const char type = v.type[to_size(j)];
+  return (type == 'S' || type == 'N') && (v.solve_lb(j) > v.solve_ub(j) || v.solve_lb(j) == kInf);
+}
+double col_lower(const Store &lp, int j) { return fixed_at_zero(lp, j) ? 0 : lp.vars().solve_lb(j); }
+double col_upper(const Store &lp, int j) { return fixed_at_zero(lp, j) ? 0 : lp.vars().solve_ub(j); }
+
 double row_lower(const Store &lp, int i) { return finite_or_inf(lp.rows().lhs[to_size(i)]); }
 double row_upper(const Store &lp, int i) { return finite_or_inf(lp.rows().rhs[to_size(i)]); }
 
@@ -138,7 +149,7 @@ std::string column_dual_fault(const Store &lp, const std::vector<double> &x, con
   const Vars &v = lp.vars();
   for (int j = 0; j < lp.num_vars(); ++j) {
     const std::size_t k = to_size(j);
-    const double lb = v.solve_lb(j), ub = v.solve_ub(j);
+    const double lb = col_lower(lp, j), ub = col_upper(lp, j);
     const double weight = std::fabs(v.obj[k]) + aty.size[k];
     const double span = ub - lb < kInf ? ub - lb : std::fabs(x[k]) + 1;
     if (std::fabs(d[k] - (v.obj[k] - aty.value[k])) > tol.dual * (weight + size / span)) {
@@ -201,7 +212,7 @@ bool farkas_holds(const Store &lp, const std::vector<double> &y, const RowSums &
   for (int j = 0; j < lp.num_vars(); ++j) {
     const double dj = sigma * aty.value[to_size(j)];
     if (dj == 0) continue;
-    const double bound = dj > 0 ? lp.vars().solve_ub(j) : lp.vars().solve_lb(j);
+    const double bound = dj > 0 ? col_upper(lp, j) : col_lower(lp, j);
     if (!std::isfinite(bound)) {
       if (std::fabs(dj) > tol.primal * aty.size[to_size(j)]) return false;
       continue;
@@ -239,8 +250,8 @@ std::string ray_fault(const Store &lp, const std::vector<double> &p,
   if (!(gain > tol.dual * size)) return "the primal ray does not improve the objective";
   for (int j = 0; j < lp.num_vars(); ++j) {
     const double pj = p[to_size(j)];
-    if ((pj > tol.primal * largest && std::isfinite(v.solve_ub(j))) ||
-        (pj < -tol.primal * largest && std::isfinite(v.solve_lb(j)))) {
+    if ((pj > tol.primal * largest && std::isfinite(col_upper(lp, j))) ||
+        (pj < -tol.primal * largest && std::isfinite(col_lower(lp, j)))) {
       return "the primal ray leaves " + column_text(j) + "'s bounds";
     }
   }
@@ -278,9 +289,8 @@ double objective_size(const Store &lp, const std::vector<double> &x) {
 
 std::string primal_fault(const Store &lp, const std::vector<double> &x,
                          const CertificateTolerance &tol) {
-  const Vars &v = lp.vars();
   for (int j = 0; j < lp.num_vars(); ++j) {
-    const double xj = x[to_size(j)], lb = v.solve_lb(j), ub = v.solve_ub(j);
+    const double xj = x[to_size(j)], lb = col_lower(lp, j), ub = col_upper(lp, j);
     if (!std::isfinite(xj)) return column_text(j) + " has no finite value";
     if (xj < lb - tol.primal * std::max(1.0, std::fabs(lb)) ||
         xj > ub + tol.primal * std::max(1.0, std::fabs(ub))) {
@@ -301,8 +311,8 @@ bool objective_bounded_by_bounds(const Store &lp) {
   const double sign = lower_sign(lp);
   for (int j = 0; j < lp.num_vars(); ++j) {
     const double c = sign * lp.vars().obj[to_size(j)];
-    if ((c > 0 && !std::isfinite(lp.vars().solve_lb(j))) ||
-        (c < 0 && !std::isfinite(lp.vars().solve_ub(j)))) {
+    if ((c > 0 && !std::isfinite(col_lower(lp, j))) ||
+        (c < 0 && !std::isfinite(col_upper(lp, j)))) {
       return false;
     }
   }
