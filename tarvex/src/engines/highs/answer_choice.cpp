@@ -130,11 +130,12 @@ SolveOutcome AnswerChoice::take() {
     r.status = TVX_STATUS_OPTIMAL;
     const Judgement judgement = judge_lp_answer(lp_, r, loose());
     if (judgement.verdict == Verdict::kCertified || agree) {
-      log_.line(std::string("No run certified its answer; the best point is reported as optimal: ") +
-                (judgement.verdict == Verdict::kCertified
-                     ? "its certificate holds at " + std::to_string(static_cast<int>(kLooseFactor)) +
-                           " times the tolerances."
-                     : "runs of other settings agree on its objective."));
+      log_.line(
+          std::string("No run certified its answer; the best point is reported as optimal: ") +
+          (judgement.verdict == Verdict::kCertified
+               ? "its certificate holds at " + std::to_string(static_cast<int>(kLooseFactor)) +
+                     " times the tolerances."
+               : "runs of other settings agree on its objective."));
       out.code = TVX_ERROR_OKAY;
       return out;
     }

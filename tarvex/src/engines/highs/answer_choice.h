@@ -64,9 +64,9 @@ class AnswerChoice {
   LogFile &log_;
   std::optional<SolveOutcome> settled_, point_, claim_, first_, stopped_;
   int stop_code_ = TVX_ERROR_OKAY;
-  double point_objective_ = 0;       // of point_, as a minimisation
+  double point_objective_ = 0;      // of point_, as a minimisation
   std::vector<double> objectives_;  // of each run's point, likewise
-  bool point_seen_ = false;  // some run showed a point within the rows
+  bool point_seen_ = false;         // some run showed a point within the rows
 };
 
 }  // namespace tvx

@@ -75,8 +75,12 @@ bool fixed_at_zero(const Store &lp, int j) {
   const char type = v.type[to_size(j)];
   return (type == 'S' || type == 'N') && (v.solve_lb(j) > v.solve_ub(j) || v.solve_lb(j) == kInf);
 }
-double col_lower(const Store &lp, int j) { return fixed_at_zero(lp, j) ? 0 : lp.vars().solve_lb(j); }
-double col_upper(const Store &lp, int j) { return fixed_at_zero(lp, j) ? 0 : lp.vars().solve_ub(j); }
+double col_lower(const Store &lp, int j) {
+  return fixed_at_zero(lp, j) ? 0 : lp.vars().solve_lb(j);
+}
+double col_upper(const Store &lp, int j) {
+  return fixed_at_zero(lp, j) ? 0 : lp.vars().solve_ub(j);
+}
 
 double row_lower(const Store &lp, int i) { return finite_or_inf(lp.rows().lhs[to_size(i)]); }
 double row_upper(const Store &lp, int i) { return finite_or_inf(lp.rows().rhs[to_size(i)]); }
@@ -122,7 +126,8 @@ std::string row_dual_fault(const Store &lp, const RowSums &a, std::vector<double
     const double side = sign * yi > 0 ? row_lower(lp, i) : row_upper(lp, i);
     if (!std::isfinite(side)) {
       double widest = 0;
-      for (int e = 0; e < terms.length(i); ++e) widest = std::max(widest, std::fabs(terms.value(i)[e]));
+      for (int e = 0; e < terms.length(i); ++e)
+        widest = std::max(widest, std::fabs(terms.value(i)[e]));
       if (std::fabs(yi) * widest > tol.dual * cost_size) {
         return row_text(i) + "'s dual " + number(yi) + " pushes on its missing side";
       }
@@ -283,7 +288,8 @@ Judgement unboundedness(const Store &lp, const Results &r, const CertificateTole
 
 double objective_size(const Store &lp, const std::vector<double> &x) {
   double size = largest_cost(lp);
-  for (int j = 0; j < lp.num_vars(); ++j) size += std::fabs(lp.vars().obj[to_size(j)] * x[to_size(j)]);
+  for (int j = 0; j < lp.num_vars(); ++j)
+    size += std::fabs(lp.vars().obj[to_size(j)] * x[to_size(j)]);
   return size;
 }
 

@@ -192,14 +192,14 @@ bool interior_method(const Problem &p, bool lp) {
   return lp && (method == 2 || method == 3);
 }
 double primal_tolerance(const Problem &p, bool lp) {
-  return std::max(kMinFeasibilityTolerance,
-                  p.param(interior_method(p, lp) ? Param::IPM_PrimalTolerance
-                                                 : Param::SPX_PrimalTolerance));
+  return std::max(
+      kMinFeasibilityTolerance,
+      p.param(interior_method(p, lp) ? Param::IPM_PrimalTolerance : Param::SPX_PrimalTolerance));
 }
 double dual_tolerance(const Problem &p, bool lp) {
-  return std::max(kMinFeasibilityTolerance, p.param(interior_method(p, lp)
-                                                        ? Param::IPM_DualTolerance
-                                                        : Param::SPX_DualTolerance));
+  return std::max(
+      kMinFeasibilityTolerance,
+      p.param(interior_method(p, lp) ? Param::IPM_DualTolerance : Param::SPX_DualTolerance));
 }
 
 // The method of an LP, and the options only an LP takes.
@@ -528,7 +528,8 @@ void read_point(void *highs, const Columns &cols, bool lp, const std::vector<dou
   r.x = std::move(x);
   r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
   const HighsInt duals = int_info(highs, "dual_solution_status");
-  if (cols.mip || (lp ? duals == kHighsSolutionStatusNone : duals != kHighsSolutionStatusFeasible)) {
+  if (cols.mip ||
+      (lp ? duals == kHighsSolutionStatusNone : duals != kHighsSolutionStatusFeasible)) {
     return;
   }
   for (std::size_t i = 0; i < scales.size(); ++i) row_dual[i] *= scales[i];
@@ -580,8 +581,7 @@ void read_results(void *highs, const Problem &p, const Columns &cols, bool lp,
 
 // One run of HiGHS and its answer: status, values, statistics.
 void run_and_read(void *highs, const Problem &p, const Columns &cols, bool lp,
-                  const std::vector<double> &scales, const Listener &listener,
-                  SolveOutcome &out) {
+                  const std::vector<double> &scales, const Listener &listener, SolveOutcome &out) {
   const HighsInt ran = Highs_run(highs);
   out.results.stats = stats_of(highs);
   if (cols.mip) {
@@ -683,8 +683,8 @@ void add_stats(SolveStats &total, const std::optional<SolveStats> &run) {
 
 // An LP's runs: the first with the problem's options, then the retries
 // while no answer is settled, within MaxTime and until a stop request.
-void solve_lp(void *highs, const Problem &p, const Columns &cols,
-              const std::vector<double> &scales, const Listener &listener, SolveOutcome &out) {
+void solve_lp(void *highs, const Problem &p, const Columns &cols, const std::vector<double> &scales,
+              const Listener &listener, SolveOutcome &out) {
   const CertificateTolerance tol{kCertificatePrimalShare * primal_tolerance(p, true),
                                  kCertificateDualShare * dual_tolerance(p, true)};
   AnswerChoice choice(p.model, tol, p.log());
@@ -697,8 +697,7 @@ void solve_lp(void *highs, const Problem &p, const Columns &cols,
   for (const Retry &retry : kRetries) {
     if (settled || !go_on) break;
     if (p.context.stop_requested() || out_of_time(highs, p)) {
-      choice.stop(p.context.stop_requested() ? p.context.stop_code()
-                                             : TVX_ERROR_ABORT_TIME_LIMIT);
+      choice.stop(p.context.stop_requested() ? p.context.stop_code() : TVX_ERROR_ABORT_TIME_LIMIT);
       break;
     }
     if (!set_retry_options(highs, p, cols, retry)) break;
@@ -741,8 +740,9 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
     p.log().line("HiGHS answered INFEASIBLE; its relaxation has no point that refutes it.");
     return;
   }
-  p.log().line("HiGHS answered INFEASIBLE, but its relaxation has a point that keeps to the "
-               "model: solving again without presolve, from that point.");
+  p.log().line(
+      "HiGHS answered INFEASIBLE, but its relaxation has a point that keeps to the "
+      "model: solving again without presolve, from that point.");
   std::vector<HighsInt> index;
   std::vector<double> value;
   for (int j = 0; j < p.model.num_vars(); ++j) {
