@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {},
                                       {},
                                       Verdict::kFailed}),
-    [](const ::testing::TestParamInfo<CertificateCase> &info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<CertificateCase> &c) { return c.param.name; });
 
 // x in [0, 1] and x >= 2: the dual ray 1 proves it, at any scale.
 TEST(LpCertificate, FarkasRayProvesInfeasibility) {
