@@ -83,6 +83,11 @@ struct Columns {
   std::vector<double> cost, lower, upper;
   std::vector<HighsInt> integrality;
   std::vector<char> negated;
+  // Free integer columns of a MIP, each stated as x = x+ - x- (x+ in its
+  // own place, x- in HiGHS's column num_vars + k): HiGHS's reduced cost
+  // fixing casts an integer column's infinite lower bound to an integer,
+  // overflows and loops on past its time limit.
+  std::vector<int> split;
   bool mip = false;
   bool any_negated = false;
   // The costs HiGHS is handed are the model's times this (cost_scale, in
@@ -90,7 +95,7 @@ struct Columns {
   double scale = 1;
 
   // HiGHS holds its own copy once the model is passed; the rest of the run
-  // reads only negated and mip.
+  // reads only negated, split and mip.
   void drop_passed() noexcept {
     std::vector<double>().swap(cost);
     std::vector<double>().swap(lower);
@@ -98,6 +103,21 @@ struct Columns {
     std::vector<HighsInt>().swap(integrality);
   }
 };
+
+void split_free_integers(Columns &c) {
+  const std::size_t n = c.cost.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    if (c.integrality[j] != kHighsVarTypeInteger || c.lower[j] != -kInf || c.upper[j] != kInf) {
+      continue;
+    }
+    c.lower[j] = 0;
+    c.split.push_back(static_cast<int>(j));
+    c.cost.push_back(-c.cost[j]);
+    c.lower.push_back(0);
+    c.upper.push_back(kInf);
+    c.integrality.push_back(kHighsVarTypeInteger);
+  }
+}
 
 Columns columns_of(const Problem &p) {
   const Store &model = p.model;
@@ -153,7 +173,27 @@ Columns columns_of(const Problem &p) {
     c.integrality[j] = type;
     c.mip = c.mip || type != kHighsVarTypeContinuous;
   }
+  split_free_integers(c);
   return c;
+}
+
+// A point of the model's columns (index, value) as HiGHS's columns take
+// it: negated columns negated, a split column's negative part moved to x-.
+void to_highs_point(const Columns &cols, int n, std::vector<HighsInt> &index,
+                    std::vector<double> &value) {
+  std::vector<int> part(to_size(n), -1);
+  for (std::size_t k = 0; k < cols.split.size(); ++k)
+    part[to_size(cols.split[k])] = static_cast<int>(k);
+  const std::size_t given = index.size();
+  for (std::size_t k = 0; k < given; ++k) {
+    const std::size_t j = to_size(index[k]);
+    if (cols.negated[j]) value[k] = -value[k];
+    if (part[j] >= 0 && value[k] < 0) {
+      index.push_back(n + part[j]);
+      value.push_back(-value[k]);
+      value[k] = 0;
+    }
+  }
 }
 
 // HiGHS's limits on the data (DataLimits). The first two are its options'
@@ -389,8 +429,9 @@ bool pass_model(void *highs, const Problem &p, const Columns &cols,
   const Store &model = p.model;
   const ColumnView &a = model.columns();
   std::vector<HighsInt> a_start(a.beg.begin(), a.beg.end());
-  const bool copied = cols.any_negated || !scales.empty();
+  const bool copied = cols.any_negated || !scales.empty() || !cols.split.empty();
   std::vector<double> a_value;
+  std::vector<HighsInt> a_index;
   if (copied) {
     a_value = a.val;
     for (int j = 0; j < model.num_vars(); ++j) {
@@ -398,6 +439,15 @@ bool pass_model(void *highs, const Problem &p, const Columns &cols,
       for (std::size_t k = a.beg[to_size(j)]; k < a.beg[to_size(j) + 1]; ++k) {
         a_value[k] *= scales.empty() ? sign : sign * scales[to_size(a.row[k])];
       }
+    }
+    a_index.assign(a.row.begin(), a.row.end());
+    // Each split column's x-: its column negated.
+    for (const int j : cols.split) {
+      for (std::size_t k = a.beg[to_size(j)]; k < a.beg[to_size(j) + 1]; ++k) {
+        a_index.push_back(a.row[k]);
+        a_value.push_back(-a_value[k]);
+      }
+      a_start.push_back(static_cast<HighsInt>(a_index.size()));
     }
   }
   RowBounds rows = row_bounds_of(model);
@@ -407,14 +457,16 @@ bool pass_model(void *highs, const Problem &p, const Columns &cols,
   }
   const Hessian &q = p.hessian;
   return Highs_passModel(
-             highs, model.num_vars(), model.num_rows(), static_cast<HighsInt>(a.row.size()),
+             highs, int_size(cols.cost), model.num_rows(),
+             static_cast<HighsInt>(copied ? a_index.size() : a.row.size()),
              static_cast<HighsInt>(q.value.size()), kHighsMatrixFormatColwise,
              kHighsHessianFormatTriangular,
              model.sense() == TVX_MINIMIZE ? kHighsObjSenseMinimize : kHighsObjSenseMaximize,
              cols.scale * model.objcon(), cols.cost.data(), cols.lower.data(), cols.upper.data(),
-             rows.lower.data(), rows.upper.data(), a_start.data(), a.row.data(),
-             copied ? a_value.data() : a.val.data(), q.empty() ? nullptr : q.start.data(),
-             q.empty() ? nullptr : q.index.data(), q.empty() ? nullptr : q.value.data(),
+             rows.lower.data(), rows.upper.data(), a_start.data(),
+             copied ? a_index.data() : a.row.data(), copied ? a_value.data() : a.val.data(),
+             q.empty() ? nullptr : q.start.data(), q.empty() ? nullptr : q.index.data(),
+             q.empty() ? nullptr : q.value.data(),
              cols.mip ? cols.integrality.data() : nullptr) != kHighsStatusError;
 }
 
@@ -429,8 +481,9 @@ void set_start(void *highs, const Problem &p, const Columns &cols, bool lp) {
       const double s = model.vars().start[to_size(j)];
       if (s == kUndefined || !std::isfinite(s)) continue;
       index.push_back(j);
-      value.push_back(cols.negated[to_size(j)] ? -s : s);
+      value.push_back(s);
     }
+    to_highs_point(cols, model.num_vars(), index, value);
     if (!index.empty() &&
         Highs_setSparseSolution(highs, static_cast<HighsInt>(index.size()), index.data(),
                                 value.data()) == kHighsStatusError) {
@@ -522,9 +575,13 @@ void read_point(void *highs, const Columns &cols, bool lp, const std::vector<dou
       kHighsStatusError) {
     return;
   }
-  for (std::size_t j = 0; j < n; ++j) {
+  for (std::size_t j = 0; j < cols.negated.size(); ++j) {
     if (cols.negated[j]) x[j] = -x[j];
   }
+  for (std::size_t k = 0; k < cols.split.size(); ++k) {
+    x[to_size(cols.split[k])] -= x[cols.negated.size() + k];
+  }
+  x.resize(cols.negated.size());
   r.x = std::move(x);
   r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
   const HighsInt duals = int_info(highs, "dual_solution_status");
@@ -747,9 +804,9 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   std::vector<double> value;
   for (int j = 0; j < p.model.num_vars(); ++j) {
     index.push_back(j);
-    value.push_back(cols.negated[to_size(j)] ? -(*relaxation.x)[to_size(j)]
-                                             : (*relaxation.x)[to_size(j)]);
+    value.push_back((*relaxation.x)[to_size(j)]);
   }
+  to_highs_point(cols, p.model.num_vars(), index, value);
   o.flag("solve_relaxation", false);
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError ||
       Highs_setSparseSolution(highs, int_size(index), index.data(), value.data()) ==
