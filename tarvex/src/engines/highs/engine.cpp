@@ -14,6 +14,7 @@
 #include "engines/highs/answer_choice.h"
 #include "engines/highs/certificate.h"
 #include "engines/highs/highs.h"
+#include "engines/highs/integer_rows.h"
 #include "solve/answer_check.h"
 #include "solve/prepare.h"
 
@@ -818,6 +819,18 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   out = std::move(again);
 }
 
+// A MIP with a row no integer point meets (integer_rows.h) is INFEASIBLE
+// without a run.
+bool no_integer_point(const Problem &p) {
+  const int row = row_without_integer_point(
+      p.model, std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance)),
+      primal_tolerance(p, false));
+  if (row < 0) return false;
+  p.log().line("Infeasible: the terms of row " + std::to_string(row) +
+               " take no value between its sides at integer columns.");
+  return true;
+}
+
 }  // namespace
 
 HighsHandle new_quiet_highs() {
@@ -860,6 +873,10 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   }
   Columns cols = columns_of(p);
   const bool lp = !cols.mip && p.hessian.empty();
+  if (cols.mip && no_integer_point(p)) {
+    out.results.status = TVX_STATUS_INFEASIBLE;
+    return;
+  }
   const HighsHandle owner = new_quiet_highs();
   void *highs = owner.get();
   if (highs == nullptr) {
