@@ -875,6 +875,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   const bool lp = !cols.mip && p.hessian.empty();
   if (cols.mip && no_integer_point(p)) {
     out.results.status = TVX_STATUS_INFEASIBLE;
+    out.results.stats = SolveStats();
     return;
   }
   const HighsHandle owner = new_quiet_highs();
