@@ -174,6 +174,15 @@ MODELS = {
         m.addConstr(x + y >= 3.5)
         m.setObjective(1e-9 * x + 3e-9 * y)
         """, 4e-9),
+    # A small cost over a wide range beside larger costs: 3e-7 is worth 0.15
+    # over the column's bounds.
+    "small_cost_over_a_wide_range": ("""
+        m = Model()
+        x = m.addVar(lb=-2e5, ub=3e5, obj=3e-7)
+        y = m.addVar(ub=3, obj=0.03, vtype=TVX.INTEGER)
+        m.addConstr(y + 1e-9 * x <= 2.5)
+        m.ModelSense = TVX.MAXIMIZE
+        """, 0.15),
 }
 
 
