@@ -2,6 +2,7 @@
 #include "engines/cbc/clp_watch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <ClpEventHandler.hpp>
 #include <ClpSimplex.hpp>
@@ -15,6 +16,10 @@ namespace {
 // settled relaxation, a completed start) still answer a solve that has
 // no time left, as CBC's own limit lets its root LP finish.
 constexpr int kIterationsBeforeMaxTime = 1000;
+
+// The infeasibility cost, as a multiple of the largest cost, and at most.
+constexpr double kInfeasibilityCostShare = 1e3;
+constexpr double kLargestInfeasibilityCost = 1e20;
 
 // Ends an LP at the iteration after a stop request, or after MaxTime once
 // the model has had its iterations. Copies of a model share the stop
@@ -51,6 +56,16 @@ void watch_lp(OsiClpSolverInterface &lp, const Problem &p, ClpStop &stop) {
   lp.setSolveOptions(options);
   lp.setDblParam(OsiPrimalTolerance, p.param(Param::SPX_PrimalTolerance));
   lp.setDblParam(OsiDualTolerance, clp_dual_tolerance(p));
+  // CLP's primal simplex weighs infeasibility against the costs at its
+  // infeasibility cost (1e10): above the costs, or a phase that trades
+  // feasibility for cost ends in no answer.
+  ClpSimplex &model = *lp.getModelPtr();
+  double largest = 0;
+  for (int j = 0; j < lp.getNumCols(); ++j) {
+    largest = std::max(largest, std::fabs(lp.getObjCoefficients()[j]));
+  }
+  const double weight = std::min(kLargestInfeasibilityCost, largest * kInfeasibilityCostShare);
+  if (weight > model.infeasibilityCost()) model.setInfeasibilityCost(weight);
   StopHandler handler(&stop);
   lp.getModelPtr()->passInEventHandler(&handler);  // keeps a clone
 }

@@ -25,6 +25,9 @@ constexpr double kMaxBigM = 1e5;
 // it. CLP solves no LP with a cost beyond kLargestSolved (1e18 still solves).
 constexpr double kLargestCost = 1e6;
 constexpr double kLargestSolved = 1e17;
+// The smallest cost CLP reliably tells from zero: reduced costs below some
+// ten times its dual tolerance (1e-7) were taken for none.
+constexpr double kSmallestTold = 0x1p-18;
 
 // A power of two, so that scaled costs are exact: costs all far below 1
 // scaled up (tiny_cost_scale), large ones down, no cost made smaller than
@@ -38,13 +41,22 @@ double objective_scale(const Store &model) {
     smallest = std::min(smallest, std::fabs(c));
   }
   if (largest == 0) return 1;
-  const double up = tiny_cost_scale(model);
-  if (up != 1) return up;
-  const double down = shrink_scale(smallest, largest, kLargestCost);
+  double scale = tiny_cost_scale(model);
+  if (scale == 1) scale = shrink_scale(smallest, largest, kLargestCost);
   // Beyond kLargestSolved CLP fails whatever the others (1e19 beside 1e-5
   // and beside 1 alike): costs come down to it, the smallest with them.
-  if (largest * down <= kLargestSolved) return down;
-  return std::exp2(std::floor(std::log2(kLargestSolved / largest)));
+  if (largest * scale > kLargestSolved) {
+    return std::exp2(std::floor(std::log2(kLargestSolved / largest)));
+  }
+  // CLP took a reduced cost of 3e-7 for none (a column over [-2e5, 3e5]
+  // left at the bound its cost pushes from, beside costs of 0.03): costs
+  // go up until the smallest is kSmallestTold, as far as kLargestCost allows.
+  if (smallest * scale < kSmallestTold) {
+    const double k = std::min(std::ceil(std::log2(kSmallestTold / (smallest * scale))),
+                              std::floor(std::log2(kLargestCost / (largest * scale))));
+    if (k > 0) scale *= std::exp2(k);
+  }
+  return scale;
 }
 
 // The greatest common divisor of the row's coefficients when every column

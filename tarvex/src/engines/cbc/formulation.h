@@ -34,7 +34,8 @@ struct Formulation {
   // 1e6 are brought down toward that, no cost below 1, since CLP weighs
   // infeasibility against costs at 1e10 and with costs near that takes
   // feasible relaxations for infeasible; costs all below 1/1024 are brought
-  // up, since CLP's absolute tolerance would take them for none.
+  // up, and the smallest up to some 4e-6 as far as the largest allows,
+  // since CLP's absolute tolerance would take them for none.
   double direction = 1, scale = 1;
   std::vector<double> col_lb, col_ub, cost;
   std::vector<char> integer;
