@@ -3,13 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <map>
-#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "solve/divisibility.h"
 #include "solve/prepare.h"
 #include "solve/zero_units.h"
 #include "store/store.h"
@@ -59,54 +58,6 @@ double objective_scale(const Store &model) {
   return scale;
 }
 
-// The greatest common divisor of the row's coefficients when every column
-// of the row is integer and every coefficient, times a power of ten up to
-// 10^kDecimals, an integer (below 2^53, so exact): decimal data in any
-// units, 0.23937 and 0.47874 as 23937 and 47874 over 10^5. 0 otherwise.
-double coefficient_gcd(const int *ind, const double *val, int length, const Formulation &f) {
-  constexpr double kExact = 9007199254740992.0;  // 2^53
-  constexpr int kDecimals = 6;
-  for (int e = 0; e < length; ++e) {
-    if (val[e] != 0 && !f.integer[to_size(ind[e])]) return 0;
-  }
-  double unit = 1;
-  for (int k = 0; k <= kDecimals; ++k, unit *= 10) {
-    std::int64_t g = 0;
-    bool integral = true;
-    for (int e = 0; e < length && integral; ++e) {
-      const double a = std::fabs(val[e]) * unit;
-      if (a == 0) continue;
-      const double near = std::nearbyint(a);
-      integral = std::fabs(a - near) <= 1e-9 * a && near < kExact;
-      if (integral) g = std::gcd(g, static_cast<std::int64_t>(near));
-    }
-    if (integral) return static_cast<double>(g) / unit;
-  }
-  return 0;
-}
-
-// Over integer columns with integer coefficients (decimal ones read as
-// such), a.x is a multiple of their gcd g: a side that is none is moved
-// inward to the next multiple, so that the search never meets points
-// between; an equality whose side is no multiple, or a range left without
-// one, has no integer point (false). A side within tolerance of a multiple
-// (the primal tolerance, or what double precision leaves of a large side)
-// counts as that multiple, as the engines take such a row met. Every point
-// of the model keeps the rows, so this holds with sets, indicators and cuts.
-bool divisible_sides(const int *ind, const double *val, int length, const Formulation &f,
-                     double tolerance, double &lb, double &ub) {
-  const double g = coefficient_gcd(ind, val, length, f);
-  if (g == 0) return true;
-  const auto multiple = [g, tolerance](double side, bool up) {
-    const double near = std::nearbyint(side / g) * g;
-    if (std::fabs(side - near) <= std::max(tolerance, 1e-15 * std::fabs(side))) return near;
-    return (up ? std::ceil(side / g) : std::floor(side / g)) * g;
-  };
-  if (std::isfinite(lb)) lb = multiple(lb, true);
-  if (std::isfinite(ub)) ub = multiple(ub, false);
-  return lb <= ub;
-}
-
 // Rows scaled as solve/prepare.h says, their sides moved to multiples of
 // the gcd (divisible_sides) first.
 void state_row(const Store &model, int i, double tolerance, Formulation &f) {
@@ -114,7 +65,7 @@ void state_row(const Store &model, int i, double tolerance, Formulation &f) {
   const int length = rows.terms.length(i);
   std::vector<double> value(rows.terms.value(i), rows.terms.value(i) + length);
   double lb = finite_or_inf(rows.lhs[to_size(i)]), ub = finite_or_inf(rows.rhs[to_size(i)]);
-  if (!divisible_sides(rows.terms.index(i), value.data(), length, f, tolerance, lb, ub)) {
+  if (!divisible_sides(rows.terms.index(i), value.data(), length, f.integer, tolerance, lb, ub)) {
     f.infeasible = true;
     f.why = "the integer columns of row " + std::to_string(i) +
             " cannot meet its sides: their coefficients' greatest common divisor divides "

@@ -14,8 +14,8 @@
 #include "engines/highs/answer_choice.h"
 #include "engines/highs/certificate.h"
 #include "engines/highs/highs.h"
-#include "engines/highs/integer_rows.h"
 #include "solve/answer_check.h"
+#include "solve/divisibility.h"
 #include "solve/prepare.h"
 
 namespace tvx {
@@ -819,15 +819,15 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   out = std::move(again);
 }
 
-// A MIP with a row no integer point meets (integer_rows.h) is INFEASIBLE
-// without a run.
+// A MIP with a row no integer point meets (solve/divisibility.h) is
+// INFEASIBLE without a run: on 30960000 x - 20640000 y == -15480000 HiGHS's
+// search grew its node queue until memory ran out.
 bool no_integer_point(const Problem &p) {
-  const int row = row_without_integer_point(
-      p.model, std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance)),
-      primal_tolerance(p, false));
+  const int row = row_without_integer_point(p.model, primal_tolerance(p, false));
   if (row < 0) return false;
-  p.log().line("Infeasible: the terms of row " + std::to_string(row) +
-               " take no value between its sides at integer columns.");
+  p.log().line("Infeasible: the integer columns of row " + std::to_string(row) +
+               " cannot meet its sides: their coefficients' greatest common divisor divides "
+               "no value between them.");
   return true;
 }
 
