@@ -71,6 +71,8 @@ class SearchHooks {
   // The request for column at the node under way, or null.
   const Request *request_for(const CbcModel *model, int column) const;
 
+  const std::vector<OsiRowCut> &pool() const { return pool_; }
+
   // ---- What a call's site reaches (callback_site.h) -------------------------
   int model_columns() const { return n_model_; }
   int columns() const { return n_cols_; }
@@ -113,7 +115,8 @@ class SearchHooks {
   // The unit of a stated cut's violations: its largest coefficient, at
   // least 1.
   static double cut_unit(const OsiRowCut &cut);
-  // How far x is outside cut, in units of cut_unit.
+  // How far x is outside cut, in units of cut_unit, or of its terms and
+  // sides at x where those are smaller.
   static double violation(const OsiRowCut &cut, const double *x);
   // Which cuts of the pool the LP that gave a point holds: CLP met them
   // there in its own scaled terms, and the point is judged against them

@@ -413,7 +413,16 @@ double SearchHooks::cut_unit(const OsiRowCut &cut) {
 }
 
 double SearchHooks::violation(const OsiRowCut &cut, const double *x) {
-  return cut.violated(x) / cut_unit(cut);
+  // Never in units larger than the cut's terms and side at x: x - 1e9 y <=
+  // -1 is broken by 1 at x = y = 0, not by 1e-9.
+  const CoinPackedVector &row = cut.row();
+  double size = 0;
+  for (int k = 0; k < row.getNumElements(); ++k) {
+    size += std::fabs(row.getElements()[k] * x[row.getIndices()[k]]);
+  }
+  if (cut.lb() > -COIN_DBL_MAX) size = std::max(size, std::fabs(cut.lb()));
+  if (cut.ub() < COIN_DBL_MAX) size = std::max(size, std::fabs(cut.ub()));
+  return cut.violated(x) / std::min(cut_unit(cut), 1 + size);
 }
 
 void SearchHooks::mark_held(const OsiSolverInterface &lp) {
@@ -555,5 +564,6 @@ bool CallbackSearch::approve_candidate(const double *x) { return hooks_->approve
 void CallbackSearch::record_incumbent(const double *x) { hooks_->record_incumbent(x); }
 void CallbackSearch::node_done() { hooks_->node_done(); }
 void CallbackSearch::end() { hooks_->end(); }
+const std::vector<OsiRowCut> *CallbackSearch::pool() const { return &hooks_->pool(); }
 
 }  // namespace tvx

@@ -52,6 +52,8 @@
 #include <memory>
 #include <vector>
 
+#include <OsiRowCut.hpp>
+
 #include "engines/cbc/formulation.h"
 #include "solve/engine.h"
 
@@ -87,6 +89,8 @@ class CallbackSearch {
   void node_done();
   // After the search.
   void end();
+  // The cuts the callback gave, stated as the search holds them.
+  const std::vector<OsiRowCut> *pool() const;
 
  private:
   std::unique_ptr<SearchHooks> hooks_;

@@ -183,9 +183,10 @@ void load(OsiClpSolverInterface &lp, const Formulation &f) {
 }
 
 // The sets, search aids, limits and start of the search; base: f as loaded.
+// pool: the callback's cuts, or null.
 void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
-               const OsiClpSolverInterface &base, const std::vector<double> &start,
-               double seconds) {
+               const OsiClpSolverInterface &base, const std::vector<double> &start, double seconds,
+               const std::vector<OsiRowCut> *pool) {
   // The model keeps clones of the objects.
   std::vector<std::unique_ptr<CbcObject>> objects;
   std::vector<CbcObject *> raw;
@@ -193,7 +194,7 @@ void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
     objects.emplace_back(new_ordered_set(&cbc, f, k));
     raw.push_back(objects.back().get());
   }
-  objects.emplace_back(new_rounding_gate(&cbc, f.integer));
+  objects.emplace_back(new_rounding_gate(&cbc, f.integer, pool));
   raw.push_back(objects.back().get());
   cbc.findIntegers(false);
   cbc.addObjects(int_size(raw), raw.data());
@@ -403,7 +404,8 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   std::unique_ptr<CallbackSearch> hooks;
   if (p.context.callback != nullptr) hooks.reset(new CallbackSearch(p, f, lp));
   // With a callback, the start is a candidate like any other.
-  configure(cbc, p, f, lp, hooks ? std::vector<double>() : start, clock.seconds_left());
+  configure(cbc, p, f, lp, hooks ? std::vector<double>() : start, clock.seconds_left(),
+            hooks ? hooks->pool() : nullptr);
   try {
     if (hooks) {
       watch.search = hooks.get();

@@ -489,7 +489,7 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
     objects.emplace_back(new_ordered_set(&cbc, f_, k));
     raw.push_back(objects.back().get());
   }
-  objects.emplace_back(new_rounding_gate(&cbc, f_.integer));
+  objects.emplace_back(new_rounding_gate(&cbc, f_.integer, nullptr));
   raw.push_back(objects.back().get());
   cbc.findIntegers(false);
   cbc.addObjects(int_size(raw), raw.data());

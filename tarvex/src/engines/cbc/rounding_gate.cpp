@@ -51,14 +51,14 @@ class CutBranch final : public CbcBranchingObject {
 
 class RoundingGate final : public CbcObject {
  public:
-  RoundingGate(CbcModel *model, std::vector<char> integer)
-      : CbcObject(model), integer_(std::move(integer)) {}
+  RoundingGate(CbcModel *model, std::vector<char> integer, const std::vector<OsiRowCut> *pool)
+      : CbcObject(model), integer_(std::move(integer)), pool_(pool) {}
   CbcObject *clone() const override { return new RoundingGate(*this); }
 
   double infeasibility(const OsiBranchingInformation *info, int &way) const override {
     const Choice c = choose(info);
     way = c.way;
-    return c.column >= 0 || c.row >= 0 ? kUnsatisfied : 0.0;
+    return c.column >= 0 || c.row >= 0 || c.cut >= 0 ? kUnsatisfied : 0.0;
   }
   void feasibleRegion() override {}
   // Strong branching has nothing of its own to try here.
@@ -66,12 +66,14 @@ class RoundingGate final : public CbcObject {
   CbcBranchingObject *createCbcBranch(OsiSolverInterface *, const OsiBranchingInformation *info,
                                       int) override {
     const Choice c = choose(info);
-    if (c.row >= 0) {
+    if (c.row >= 0 || c.cut >= 0) {
       const OsiSolverInterface *solver =
           info->solver_ != nullptr ? info->solver_ : model_->solver();
       const double *lower = info->lower_ != nullptr ? info->lower_ : solver->getColLower();
       const double *upper = info->upper_ != nullptr ? info->upper_ : solver->getColUpper();
-      auto *branch = new CutBranch(model_, fixed_out(*solver, c.row, lower, upper));
+      const Terms terms =
+          c.row >= 0 ? row_terms(*solver, c.row) : cut_terms((*pool_)[to_size(c.cut)]);
+      auto *branch = new CutBranch(model_, fixed_out(terms, lower, upper, solver->getInfinity()));
       branch->setOriginalObject(this);
       return branch;
     }
@@ -85,13 +87,32 @@ class RoundingGate final : public CbcObject {
   void redoSequenceEtc(CbcModel *model, int, const int *) override { model_ = model; }
 
  private:
-  // A column to branch on, or a row to state without its fixed columns.
+  // A column to branch on, or a row of the LP or a cut of the pool to state
+  // without its fixed columns.
   struct Choice {
     int column = -1;
     int way = 1;
     double value = 0;
     int row = -1;
+    int cut = -1;
   };
+
+  // The terms and sides of a row of the LP or of a cut of the pool.
+  struct Terms {
+    const int *ind;
+    const double *val;
+    int n;
+    double lb, ub;
+  };
+  static Terms row_terms(const OsiSolverInterface &solver, int i) {
+    const CoinShallowPackedVector row = solver.getMatrixByRow()->getVector(i);
+    return Terms{row.getIndices(), row.getElements(), row.getNumElements(), solver.getRowLower()[i],
+                 solver.getRowUpper()[i]};
+  }
+  static Terms cut_terms(const OsiRowCut &cut) {
+    const CoinPackedVector &row = cut.row();
+    return Terms{row.getIndices(), row.getElements(), row.getNumElements(), cut.lb(), cut.ub()};
+  }
 
   // What to branch on at info's point: nothing (column -1 and row -1) when
   // the point is not a candidate yet (an integer column beyond the
@@ -128,31 +149,67 @@ class RoundingGate final : public CbcObject {
       fixed[to_size(j)] = 1;
       any_fixed = true;
     }
+    const double inf = solver->getInfinity();
     if (any_fixed) {
       const int row = worst_row(*solver, held.data(), &fixed, info->primalTolerance_);
-      if (row >= 0 && !in_lp(*solver, fixed_out(*solver, row, lower, upper))) {
-        return Choice{-1, 1, 0, row};
+      if (row >= 0 && !in_lp(*solver, fixed_out(row_terms(*solver, row), lower, upper, inf))) {
+        return Choice{-1, 1, 0, row, -1};
+      }
+      const int cut = worst_cut(held.data(), &fixed, info->primalTolerance_);
+      if (cut >= 0 &&
+          !in_lp(*solver, fixed_out(cut_terms((*pool_)[to_size(cut)]), lower, upper, inf))) {
+        return Choice{-1, 1, 0, -1, cut};
       }
     }
     // CLP judges its points in its scaled terms: beside a big-M its own point
-    // may break a row by more than the tolerance already.
+    // may break a row by more than the tolerance already. The pool's cuts
+    // likewise, and CBC leaves out of its LPs those its point breaks by
+    // little in its terms, as x - 1e9 y <= -1 at x = y = 0.
     const int worst = worst_row(*solver, rounded.data(), nullptr, info->primalTolerance_);
-    if (worst < 0) return Choice();
-    const Choice c = column_in(*solver, worst, info, x);
+    if (worst >= 0) {
+      const Choice c = column_in(row_terms(*solver, worst), lower, upper, x);
+      return c.column >= 0 ? c : any_split(*solver, info, x);
+    }
+    int cut = worst_cut(rounded.data(), nullptr, info->primalTolerance_);
+    if (cut < 0) cut = worst_cut(x, nullptr, info->primalTolerance_);
+    if (cut < 0) return Choice();
+    const Choice c = column_in(cut_terms((*pool_)[to_size(cut)]), lower, upper, x);
     return c.column >= 0 ? c : any_split(*solver, info, x);
+  }
+
+  // The cut of the pool that x breaks the most relative to its size, beyond
+  // the tolerance, among those with a column of only (all without it); -1
+  // for none.
+  int worst_cut(const double *x, const std::vector<char> *only, double tolerance) const {
+    if (pool_ == nullptr) return -1;
+    double worst = 1;
+    int worst_cut = -1;
+    for (int k = 0; k < int_size(*pool_); ++k) {
+      const Terms t = cut_terms((*pool_)[to_size(k)]);
+      if (only != nullptr && !std::any_of(t.ind, t.ind + t.n, [&](int j) {
+            return j < int_size(*only) && (*only)[to_size(j)];
+          })) {
+        continue;
+      }
+      const double e = excess(t, x, tolerance);
+      if (e > worst) {
+        worst = e;
+        worst_cut = k;
+      }
+    }
+    return worst_cut;
   }
 
   // How far the row's activity a.x lies outside its sides, relative to the
   // tolerance allowed for its size.
-  static double excess(const OsiSolverInterface &solver, int i, const double *x, double tolerance) {
-    const CoinShallowPackedVector row = solver.getMatrixByRow()->getVector(i);
+  static double excess(const Terms &row, const double *x, double tolerance) {
     double activity = 0, size = 0;
-    for (int k = 0; k < row.getNumElements(); ++k) {
-      const double t = row.getElements()[k] * x[row.getIndices()[k]];
+    for (int k = 0; k < row.n; ++k) {
+      const double t = row.val[k] * x[row.ind[k]];
       activity += t;
       size += std::fabs(t);
     }
-    const double low = solver.getRowLower()[i], high = solver.getRowUpper()[i];
+    const double low = row.lb, high = row.ub;
     const double beyond = std::max({low - activity, activity - high, 0.0});
     if (beyond == 0) return 0;
     const double side =
@@ -177,7 +234,7 @@ class RoundingGate final : public CbcObject {
         });
         if (!holds) continue;
       }
-      const double e = excess(solver, i, x, tolerance);
+      const double e = excess(row_terms(solver, i), x, tolerance);
       if (e > worst) {
         worst = e;
         worst_row = i;
@@ -205,20 +262,19 @@ class RoundingGate final : public CbcObject {
     return false;
   }
 
-  // Row i of the node's LP with its fixed columns' terms moved to its sides,
-  // as a cut valid in the node's subtree. A row left without a term is
+  // A row of the node's LP or a cut of the pool with its fixed columns' terms moved to its
+  // sides, as a cut valid in the node's subtree. A row left without a term is
   // broken at every point there: the cut then bounds a fixed column away
   // from its value.
-  static OsiRowCut fixed_out(const OsiSolverInterface &solver, int i, const double *lower,
-                             const double *upper) {
-    const CoinShallowPackedVector row = solver.getMatrixByRow()->getVector(i);
+  static OsiRowCut fixed_out(const Terms &row, const double *lower, const double *upper,
+                             double infinity) {
     std::vector<int> ind;
     std::vector<double> val;
     double moved = 0;
     int fixed = -1;
-    for (int k = 0; k < row.getNumElements(); ++k) {
-      const int j = row.getIndices()[k];
-      const double a = row.getElements()[k];
+    for (int k = 0; k < row.n; ++k) {
+      const int j = row.ind[k];
+      const double a = row.val[k];
       if (lower[j] == upper[j]) {
         moved += a * lower[j];
         fixed = j;
@@ -231,37 +287,34 @@ class RoundingGate final : public CbcObject {
     if (ind.empty()) {
       const double one = 1;
       cut.setRow(1, &fixed, &one);
-      cut.setLb(-solver.getInfinity());
+      cut.setLb(-infinity);
       cut.setUb(lower[fixed] - 1);
       return cut;
     }
-    const double low = solver.getRowLower()[i], high = solver.getRowUpper()[i];
+    const double low = row.lb, high = row.ub;
     cut.setRow(int_size(ind), ind.data(), val.data());
-    cut.setLb(low > -kInfinity ? low - moved : -solver.getInfinity());
-    cut.setUb(high < kInfinity ? high - moved : solver.getInfinity());
+    cut.setLb(low > -kInfinity ? low - moved : -infinity);
+    cut.setUb(high < kInfinity ? high - moved : infinity);
     return cut;
   }
 
-  // The integer column of row i to branch on: of those the point rounds
+  // The integer column of a row to branch on: of those the point rounds
   // (within bounds that hold the integers either side), the one whose
   // rounding moves the row the most, split there; else the splittable one
   // of the largest coefficient. None when no column of the row can be split.
-  Choice column_in(const OsiSolverInterface &solver, int i, const OsiBranchingInformation *info,
+  Choice column_in(const Terms &row, const double *lower, const double *upper,
                    const double *x) const {
-    const double *lower = info->lower_ != nullptr ? info->lower_ : solver.getColLower();
-    const double *upper = info->upper_ != nullptr ? info->upper_ : solver.getColUpper();
     Choice rounding, split;
     double most_moved = 0, largest = 0;
-    const CoinShallowPackedVector row = solver.getMatrixByRow()->getVector(i);
-    for (int k = 0; k < row.getNumElements(); ++k) {
-      const int j = row.getIndices()[k];
+    for (int k = 0; k < row.n; ++k) {
+      const int j = row.ind[k];
       if (j >= int_size(integer_) || !integer_[to_size(j)]) continue;
-      const double a = std::fabs(row.getElements()[k]);
+      const double a = std::fabs(row.val[k]);
       const double gap = std::nearbyint(x[j]) - x[j];
       if (gap != 0 && std::floor(x[j]) >= lower[j] && std::ceil(x[j]) <= upper[j]) {
         if (a * std::fabs(gap) > most_moved) {
           most_moved = a * std::fabs(gap);
-          rounding = Choice{j, gap < 0 ? -1 : 1, x[j]};
+          rounding = Choice{j, gap < 0 ? -1 : 1, x[j], -1, -1};
         }
       } else if (a > largest) {
         const Choice c = split_at_integer(j, x[j], lower[j], upper[j]);
@@ -301,7 +354,7 @@ class RoundingGate final : public CbcObject {
       return Choice();
     }
     const bool at_upper = v + 1 > upper;
-    return Choice{j, at_upper ? 1 : -1, at_upper ? v - 0.5 : v + 0.5};
+    return Choice{j, at_upper ? 1 : -1, at_upper ? v - 0.5 : v + 0.5, -1, -1};
   }
 
   CbcSimpleInteger *integer_object(int column) const {
@@ -313,12 +366,14 @@ class RoundingGate final : public CbcObject {
   }
 
   std::vector<char> integer_;
+  const std::vector<OsiRowCut> *pool_;
 };
 
 }  // namespace
 
-CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer) {
-  return new RoundingGate(model, std::move(integer));
+CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer,
+                             const std::vector<OsiRowCut> *pool) {
+  return new RoundingGate(model, std::move(integer), pool);
 }
 
 }  // namespace tvx

@@ -26,13 +26,16 @@
 
 class CbcModel;
 class CbcObject;
+class OsiRowCut;
 
 namespace tvx {
 
 // A new gate over the columns j with integer[j]; the caller owns it. Its
 // branches act through CBC's integer object of the column, which the model
-// must hold by the time it branches.
-CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer);
+// must hold by the time it branches. pool: the callback's cuts, which the
+// gate judges like rows of the LP (CBC leaves some out of its LPs), or null.
+CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer,
+                             const std::vector<OsiRowCut> *pool);
 
 }  // namespace tvx
 
