@@ -140,6 +140,10 @@ BARELY = ([("I", 1, 60, -1200), ("C", 0, 60, 370), ("I", 0, 60, -2.59)], TVX.MIN
            ([(1, 1), (2, 7e6)], "<=", 63000023.308),
            ([(1, 5e5), (2, 5e5), (0, 5e5)], ">=", 28625346)], [])
 
+# A switch y whose big-M cut x - 1e9 y <= -1 every point with y = 0 breaks.
+SWITCHED = ([("I", 0, 1, 3), ("C", 0, 4, -0.5), ("I", 0, 10, 1)], TVX.MINIMIZE,
+            [([(1, 1), (2, 1)], ">=", 2.5)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -161,6 +165,8 @@ SCALED = [
      3.7 - 7000 * 2.12042e-4 / 0.003),
     ("coefficient 2e-3 beside rows of 5e8", WIDE, [([(2, -0.002)], "==", -1.999e-5)],
      617169.9570833333),
+    # Broken by 5 at x = 4, y = 0: taken for a break of 5e-9.
+    ("big-M cut broken at its switch's zero", SWITCHED, [([(1, 1), (0, -1e9)], "<=", -1)], 1.0),
     # x1 = 23.308, x0 = 25, x2 = 9.
     ("coefficient 4e-5 barely broken", BARELY, [([(1, 4e-5)], "==", 9.3232e-4)],
      -1200 * 25 + 370 * 23.308 - 2.59 * 9),
