@@ -6,7 +6,8 @@ of two nonnegative integer columns, whose values must come back as the
 model's. Rows of integer columns whose terms take only multiples of their
 coefficients' gcd: where the sides hold none, its search grew until memory
 ran out; the engine answers INFEASIBLE, and must not where a multiple is
-there."""
+there. And MIPs of wide coefficients and costs that the engine's workarounds
+must leave at their optimum."""
 import math
 
 import pytest
@@ -101,3 +102,49 @@ def test_rows_that_integers_cannot_meet(terms, lower, upper, vtype, bounds, stat
     if status == TVX.OPTIMAL:
         assert lower - 1e-6 <= terms[0] * x.X + terms[1] * y.X <= upper + 1e-6
         assert y.X == most
+
+
+def costed_free_integer():
+    """x3 a free integer with a cost of 2e13 beside others of 3e13: stated as
+    a difference of two columns, its pair made HiGHS's presolve call the MIP
+    unbounded."""
+    m = Model()
+    lb = [0, 0, 0, -INF, 0, 0, 0, 0]
+    ub = [4, 1, 400, INF, 1e-4, 1, 1e7, 1]
+    obj = [2e13, 3e13, 3e11, 2e13, -1e10, 5e9, 1000.0000000000001, 3e8]
+    kind = "IBCICBCB"
+    x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(8)]
+    m.addConstr(0.011 * x[1] - 0.011 * x[0] + 0.011 * x[3] == -0.044)
+    m.addConstr(14760000.0 * x[4] - 1476000000000.0 * x[5] <= 0)
+    m.addConstr(0.004 * x[6] + 4e12 * x[7] + 0.04 * x[0] >= 20000.120000000003)
+    m.addConstr(2e8 * x[4] <= 21250)
+    m.addConstr(-0.77 * x[6] - 77000 * x[3] >= -7784700)
+    m.addConstr(2.9e-08 * x[6] - 0.0029 * x[3] - 8.699999999999999e-05 * x[2] - 0.0087 * x[7]
+                >= 0.2784)
+    return m, -79990800000000.0
+
+
+def semi_columns_beside_2e9():
+    """Semi columns beside coefficients of 2.45e9: HiGHS's presolve, keeping
+    matrix entries down to 1e-12, found it infeasible."""
+    m = Model()
+    x = [m.addVar(lb=2, ub=3, obj=-1, vtype=TVX.SEMICONT),
+         m.addVar(lb=0, ub=3, obj=-2, vtype=TVX.SEMIINT),
+         m.addVar(lb=-3, ub=2, obj=2, vtype=TVX.SEMIINT),
+         m.addVar(lb=0, ub=3e-05, obj=200000),
+         m.addVar(lb=0, ub=4, obj=-3, vtype=TVX.INTEGER)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(35 * x[1] - 70 * x[4] + 35 * x[0] + 3500000 * x[3] == -140)
+    m.addConstr(-8167 * x[1] + 2450100000 * x[3] + 24501 * x[4] + 24501 * x[0] == 196008)
+    m.addConstr(-1.56 * x[2] - 3.12 * x[0] >= -3.51)
+    return m, -14.0
+
+
+@pytest.mark.parametrize("build", [costed_free_integer, semi_columns_beside_2e9])
+def test_wide_mips_keep_their_optimum(build):
+    m, optimum = build()
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+    m.optimize()
+    assert m.Status == TVX.OPTIMAL
+    assert math.isclose(m.ObjVal, optimum, rel_tol=1e-9)

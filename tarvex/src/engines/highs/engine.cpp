@@ -84,10 +84,12 @@ struct Columns {
   std::vector<double> cost, lower, upper;
   std::vector<HighsInt> integrality;
   std::vector<char> negated;
-  // Free integer columns of a MIP, each stated as x = x+ - x- (x+ in its
-  // own place, x- in HiGHS's column num_vars + k): HiGHS's reduced cost
-  // fixing casts an integer column's infinite lower bound to an integer,
-  // overflows and loops on past its time limit.
+  // Free integer columns of a MIP without a cost, each stated as x = x+ -
+  // x- (x+ in its own place, x- in HiGHS's column num_vars + k): HiGHS's
+  // reduced cost fixing casts an integer column's infinite lower bound to
+  // an integer, overflows and loops on past its time limit. Not a column
+  // with a cost c: x+ and x- then cost c and -c, and beside costs of 2e13
+  // HiGHS's presolve took that pair for a ray and the MIP for unbounded.
   std::vector<int> split;
   bool mip = false;
   bool any_negated = false;
@@ -108,7 +110,8 @@ struct Columns {
 void split_free_integers(Columns &c) {
   const std::size_t n = c.cost.size();
   for (std::size_t j = 0; j < n; ++j) {
-    if (c.integrality[j] != kHighsVarTypeInteger || c.lower[j] != -kInf || c.upper[j] != kInf) {
+    if (c.integrality[j] != kHighsVarTypeInteger || c.lower[j] != -kInf || c.upper[j] != kInf ||
+        c.cost[j] != 0) {
       continue;
     }
     c.lower[j] = 0;
@@ -208,7 +211,9 @@ constexpr double kInfiniteCost = 1e20;
 constexpr double kMaxSemiVariableUpper = 1e5;
 // HiGHS drops matrix entries of this magnitude or less: its default, 1e-9,
 // dropped a user's 3e-10 beside a column of 1e5 (a model in other units)
-// and answered a point that breaks the row. This is its smallest value.
+// and answered a point that breaks the row. This is its smallest value,
+// for LPs only: a MIP's presolve with it found a feasible MIP (semi columns
+// beside coefficients of 2e9) infeasible.
 constexpr double kSmallMatrixValue = 1e-12;
 
 // The smallest values HiGHS accepts for its tolerance options (it refuses
@@ -304,7 +309,7 @@ void set_options(Options &o, const Problem &p, bool lp, bool mip, double scale) 
   if (presolve == 1) o.text("presolve", "on");
   if (lp) set_lp_options(o, p);
   o.real("large_matrix_value", kLargeMatrixValue);
-  o.real("small_matrix_value", kSmallMatrixValue);
+  if (lp) o.real("small_matrix_value", kSmallMatrixValue);
   o.real("infinite_cost", kInfiniteCost);
   o.real("primal_feasibility_tolerance", primal_tolerance(p, lp));
   o.real("dual_feasibility_tolerance", dual_tolerance(p, lp));
