@@ -438,3 +438,47 @@ def test_no_assertion_ends_the_process(worker, case, callback):
     build, objective = ASSERTED[case]
     got = solve(worker, build, callback)
     assert got == (TVX.OPTIMAL, pytest.approx(objective, abs=1e-6))
+
+
+# The relaxation is unbounded (x2 grows) and the two rows have no integer
+# point together (8 x1 + 6 x2 == -7), which no row alone shows; the set
+# keeps the model from HiGHS, so the settling stage searches with CBC, a
+# tree that never closes over the free x1.
+UNSETTLED_RELAXATION = """
+m = Model()
+x0 = m.addVar(vtype=TVX.INTEGER)
+x1 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
+x2 = m.addVar(vtype=TVX.INTEGER)
+m.addConstr(x0 + 3 * x1 + 2 * x2 == -3)
+m.addConstr(x0 - 5 * x1 - 4 * x2 == 4)
+z = m.addVar(lb=-TVX.INFINITY)
+w = m.addVar(ub=1)
+m.addSOS(TVX.SOS_TYPE1, [z, w], [1, 2])
+m.setObjective(-1 * x2)
+m.setParam("MaxTime", 2)
+"""
+
+
+@pytest.mark.parametrize("callback", ["none", "noop"])
+def test_settling_stage_keeps_max_time(worker, callback):
+    out = os.path.join(worker.directory, "result.json")
+    source = PRELUDE + UNSETTLED_RELAXATION + textwrap.dedent("""
+        import time
+        start = time.monotonic()
+        try:
+            m.optimize(%s)
+            code = 0
+        except TarvexError as e:
+            code = e.errno
+        with open(%r, "w") as f:
+            json.dump([code, int(m.Status), time.monotonic() - start], f)
+        """ % (CALLBACKS[callback], out))
+    got = worker.answer(source, out)
+    assert not isinstance(got, str), got
+    code, status, seconds = got
+    # Stopped, or settled: the model has no point.
+    assert (code, status) == (TVX.ABORT_TIME_LIMIT, 0) or \
+        (code, status) == (0, TVX.INFEASIBLE), got
+    # Generous beside the limit of 2 s, which a loaded machine may stretch;
+    # a stage that ignored it would run until the worker's hang timeout.
+    assert seconds < 8, got
