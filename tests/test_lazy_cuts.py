@@ -144,6 +144,12 @@ BARELY = ([("I", 1, 60, -1200), ("C", 0, 60, 370), ("I", 0, 60, -2.59)], TVX.MIN
 SWITCHED = ([("I", 0, 1, 3), ("C", 0, 4, -0.5), ("I", 0, 10, 1)], TVX.MINIMIZE,
             [([(1, 1), (2, 1)], ">=", 2.5)], [])
 
+# x0 = 2 by a row up front, and a lazy row whose term of 3e-5 lies beside
+# terms of 640: the candidate x1 = 1, x2 = 0 breaks it by 3e-5, no break in
+# CLP's units of the cut, and was taken; the row up front moves x2 to 3e-8.
+PINNED = ([("I", 0, 4, 0), ("C", 0, 1, 10), ("C", 0, INF, -1e6)], TVX.MAXIMIZE,
+          [([(0, 1)], "==", 2)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -170,6 +176,8 @@ SCALED = [
     # x1 = 23.308, x0 = 25, x2 = 9.
     ("coefficient 4e-5 barely broken", BARELY, [([(1, 4e-5)], "==", 9.3232e-4)],
      -1200 * 25 + 370 * 23.308 - 2.59 * 9),
+    ("coefficient 3e-5 beside terms of 640", PINNED,
+     [([(1, 3e-5), (2, -1000), (0, 320)], "==", 640)], 10 - 1e6 * 3e-8),
 ]
 
 
@@ -274,6 +282,7 @@ UNITS = [
     ("coefficients 2e-6 to 2e-5, no point", 1e-3, [1, 1e-3, 1]),
     ("equalities binding an SOS2's columns", 1e7, None),
     ("equalities binding an SOS2's columns", 1e-3, [1e3, 1, 1e-3, 1, 1, 1e3, 1, 1, 1, 1]),
+    ("coefficient 3e-5 beside terms of 640", 1e3, None),
 ]
 
 

@@ -536,6 +536,15 @@ bool SearchHooks::judge(const double *x, Held held) {
   const std::size_t first_new = pool_.size();
   call_with_site(callback_, *this, TVX_CB_MIPSOL, nullptr, x);
   if (violates_pool(x, first_new, Held::kNone)) return false;
+  // A cut the call gave for this candidate is met as the same row up front
+  // would be, on its side as stated: a break within the cut's terms at x
+  // (1e-5 beside terms of 640) is no break in CLP's units, yet beyond the
+  // tolerance of the row up front, and the candidate was taken. Should the
+  // node's LP keep the point, the cut is in the pool when it comes again,
+  // and it is judged as the pool's cuts are.
+  for (std::size_t k = first_new; k < pool_.size(); ++k) {
+    if (pool_[k].violated(x) > clp_tol_) return false;
+  }
   approved_.emplace_back(x, x + n_cols_);
   if (approved_.size() > kApprovedKept) approved_.pop_front();
   return true;

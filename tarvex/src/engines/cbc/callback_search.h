@@ -22,7 +22,8 @@
 //   - MIPSOL: every candidate incumbent of the main search is judged before
 //     CBC may take it. It is rejected, without a call, when it violates a
 //     cut of the pool; otherwise MIPSOL is called with it, and a cut given
-//     then that cuts it off rejects it. A candidate that is a node's
+//     then that it breaks on the cut's side as stated (as the same row up
+//     front is met) rejects it. A candidate that is a node's
 //     relaxation is judged in that node's cut round, so a rejection only
 //     re-solves the node: CBC's integrality test asks every object, and one
 //     more object, the gate, calls such a point unsatisfied until it is
