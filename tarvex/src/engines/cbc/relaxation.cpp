@@ -134,6 +134,8 @@ class Settler {
   // The cone LP's solution scaled to the box, when it holds there: empty
   // when it was a small point that only the tolerances let through.
   std::vector<double> held_ray(const OsiClpSolverInterface &cone) const;
+  // Whether d, scaled to the box, keeps to the cone's rows and bounds.
+  bool holds_in_cone(const OsiClpSolverInterface &cone, const std::vector<double> &d) const;
   // A part whose relaxation has the ray ray_: a feasible point of the model
   // along it (kPoint), or kNone, the part split into smaller ones on parts.
   Search split(const Fixed &part, std::vector<Fixed> &parts);
@@ -178,6 +180,8 @@ class Settler {
   // The last LP judged bounded has a ray within the tolerance, or one that
   // CLP's scaling made look beyond it.
   bool small_ray_ = false;
+  // That ray within the tolerance, when ray() saw it.
+  std::vector<double> small_d_;
 };
 
 std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed) {
@@ -229,7 +233,11 @@ Settler::Lp Settler::solve(OsiClpSolverInterface &lp) {
   lp.setHintParam(OsiDoScale, false, OsiHintDo);
   lp.resolve();
   if (stop_.fired) return Lp::kStopped;
-  return lp.isProvenOptimal() ? Lp::kOptimal : Lp::kFailed;
+  if (lp.isProvenOptimal()) return Lp::kOptimal;
+  // Unscaled, CLP still follows the ray: it is one, however small its cost.
+  if (small_d_.empty()) return Lp::kFailed;
+  ray_ = std::move(small_d_);
+  return Lp::kUnbounded;
 }
 
 bool Settler::ray_possible(const OsiClpSolverInterface &part) const {
@@ -266,6 +274,7 @@ std::vector<double> Settler::column_ray(const OsiClpSolverInterface &part) const
 
 std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   small_ray_ = false;
+  small_d_.clear();
   // A ray along one column is seen exactly, whatever the other costs.
   std::vector<double> along = column_ray(part);
   if (!along.empty()) return along;
@@ -292,6 +301,7 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   for (std::size_t j = 0; j < d.size(); ++j) slope -= f_.cost[j] * d[j];
   if (slope <= dual_tolerance_) {
     small_ray_ = slope > kSmallestSlope * dual_tolerance_;
+    if (small_ray_) small_d_ = std::move(d);
     return {};
   }
   return d;
@@ -328,6 +338,18 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
   if (largest <= 0) return std::vector<double>(to_size(n), 0.0);
   std::vector<double> d(x, x + n);
   for (double &v : d) v /= largest;
+  if (holds_in_cone(cone, d)) return d;
+  // CLP leaves noise within its tolerances on columns the ray does not
+  // move (1e-17 beside 1, times a coefficient of 5e12, broke a row by
+  // 1e-4): the ray without it is judged again.
+  for (int j = 0; j < std::min(n, p_.model.num_vars()); ++j) {
+    if (std::fabs(d[to_size(j)]) <= kNeeded) d[to_size(j)] = 0;
+  }
+  return holds_in_cone(cone, d) ? d : std::vector<double>();
+}
+
+bool Settler::holds_in_cone(const OsiClpSolverInterface &cone, const std::vector<double> &d) const {
+  const int n = cone.getNumCols();
   // Within the primal tolerance a small d breaks rows it cannot follow: the
   // cone's rows and bounds must hold at d scaled to the box, a row within a
   // share of its own terms and CLP's primal tolerance, no more (1e-6 x <= 0
@@ -337,7 +359,7 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
   };
   for (int j = 0; j < n; ++j) {
     if (!holds(d[to_size(j)], cone.getColLower()[j], cone.getColUpper()[j], kRayTolerance)) {
-      return {};
+      return false;
     }
   }
   const CoinPackedMatrix &rows = *cone.getMatrixByRow();
@@ -351,10 +373,10 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
     }
     if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i],
                kRayTolerance * size + primal_tolerance_)) {
-      return {};
+      return false;
     }
   }
-  return d;
+  return true;
 }
 
 Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {
