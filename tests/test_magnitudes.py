@@ -250,6 +250,35 @@ MODELS = {
         m.addGenConstrIndicator(x[0], False, 200000.0 * x[0] - 300000.0 * x[4] - 100000.0 * x[1]
                                 - 100000.0 * x[2] + 300000.0 * x[3] <= 400000.0)
         """, UNBOUNDED),
+    # x1 and x4 may fall without end while x9 makes up their terms of 1e-7 in
+    # row 3; but x9 is bounded (row 0), which its move of 1e-7 per unit broke
+    # by CLP's primal tolerance and no more: taken for a ray, UNBOUNDED. By
+    # hand: x9 = 74998 at x0 = 75000, rows 2 and 3 then fix x4 = -749979775009.
+    "ray_that_breaks_a_row_by_the_primal_tolerance": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=2, ub=150000.0, obj=3, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=4))
+        x.append(m.addVar(ub=1, obj=-1, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=1, ub=150000.0, obj=-1, vtype=TVX.SEMICONT))
+        x.append(m.addVar(lb=-TVX.INFINITY, obj=-3, vtype=TVX.INTEGER))
+        x.append(m.addVar(ub=10, obj=-2.5))
+        x.append(m.addVar(ub=1, obj=-3, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=0.25, ub=1000.0, obj=0.001))
+        x.append(m.addVar(ub=1, obj=-1000.0, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=-TVX.INFINITY, obj=2, vtype=TVX.INTEGER))
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-x[3] - 2 * x[2] + x[0] - x[9] >= 2)
+        m.addConstr(2 * x[4] <= 0)
+        m.addConstr(x[3] + 3 * x[0] - x[2] - x[4] + x[1] == 12)
+        m.addConstr(-3e-07 * x[0] + 1e-07 * x[4] + 1e-07 * x[2] - 2e-07 * x[3] + 1e-07 * x[1]
+                    + 2 * x[9] == -6e-07)
+        m.addConstr(x[3] + x[0] <= 75000.0)
+        m.addConstr(x[5] + 10000.0 * x[6] + 0.001 * x[0] >= 1.003)
+        m.addConstr(x[7] - 2500000000.0 * x[8] - 1e-06 * x[6] - 0.0001 * x[2] <= 0.25)
+        m.addGenConstrIndicator(x[2], True, -3 * x[3] <= 3)
+        m.addGenConstrIndicator(x[2], True, x[0] + 3 * x[3] + x[4] <= 2)
+        """, 3 * 75000 + 3 * 749979775009 + 0.001 * 0.25 + 2 * 74998),
 }
 
 

@@ -101,8 +101,7 @@ class Settler {
         lp_(lp),
         stop_(stop),
         deadline_(stop.deadline),
-        dual_tolerance_(clp_dual_tolerance(p)),
-        primal_tolerance_(p.param(Param::SPX_PrimalTolerance)) {
+        dual_tolerance_(clp_dual_tolerance(p)) {
     quiet_.setLogLevel(0);
   }
   Settled run();
@@ -174,7 +173,7 @@ class Settler {
   const OsiClpSolverInterface &lp_;
   const ClpStop &stop_;
   const Clock::time_point deadline_;
-  const double dual_tolerance_, primal_tolerance_;
+  const double dual_tolerance_;
   CoinMessageHandler quiet_;
   std::vector<double> ray_;
   // The last LP judged bounded has a ray within the tolerance, or one that
@@ -341,9 +340,10 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
   if (holds_in_cone(cone, d)) return d;
   // CLP leaves noise within its tolerances on columns the ray does not
   // move (1e-17 beside 1, times a coefficient of 5e12, broke a row by
-  // 1e-4): the ray without it is judged again.
-  for (int j = 0; j < std::min(n, p_.model.num_vars()); ++j) {
-    if (std::fabs(d[to_size(j)]) <= kNeeded) d[to_size(j)] = 0;
+  // 1e-4; 1e-14 on an indicator's slack): the ray without it is judged
+  // again.
+  for (double &v : d) {
+    if (std::fabs(v) <= kNeeded) v = 0;
   }
   return holds_in_cone(cone, d) ? d : std::vector<double>();
 }
@@ -352,8 +352,9 @@ bool Settler::holds_in_cone(const OsiClpSolverInterface &cone, const std::vector
   const int n = cone.getNumCols();
   // Within the primal tolerance a small d breaks rows it cannot follow: the
   // cone's rows and bounds must hold at d scaled to the box, a row within a
-  // share of its own terms and CLP's primal tolerance, no more (1e-6 x <= 0
-  // stops x, where a share of 1 + its terms let it pass).
+  // share of its own terms, no more (1e-6 x <= 0 stops x, where a share of
+  // 1 + its terms let it pass; a move of 1e-7 of a bounded column broke
+  // its row by all its terms, where CLP's primal tolerance let it pass).
   const auto holds = [](double value, double lower, double upper, double allowed) {
     return value >= lower - allowed && value <= upper + allowed;
   };
@@ -371,8 +372,7 @@ bool Settler::holds_in_cone(const OsiClpSolverInterface &cone, const std::vector
       sum += t;
       size += std::fabs(t);
     }
-    if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i],
-               kRayTolerance * size + primal_tolerance_)) {
+    if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i], kRayTolerance * size)) {
       return false;
     }
   }
