@@ -186,25 +186,6 @@ MODELS = {
         m.addConstr(y + 1e-9 * x <= 2.5)
         m.ModelSense = TVX.MAXIMIZE
         """, 0.15),
-    # A penalty of 9e11 on a slack of a row beside a 1e14 big-M: CLP's primal
-    # simplex weighed infeasibility below that cost and found no answer.
-    "penalty_beside_a_big_m": ("""
-        m = Model()
-        lb = [0, 1, -649.3506493506494, 0, 0, 0, 0, 0, -10]
-        ub = [7.8125, 4, 974.025974025974, 1, 1, 1e4, 1, float("inf"), -9]
-        obj = [0.0005346816, -20.886, 0, -0.6962, 0, 1740.5, -348100, -918984000000, -1392.4]
-        kind = "CSCBBCBCI"
-        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(9)]
-        m.ModelSense = TVX.MAXIMIZE
-        m.addConstr(x[4] <= 3)
-        m.addConstr(-1000 * x[1] + 1000 * x[4] + 3000 * x[3] + 384 * x[0] + 3.08 * x[2] >= 2000)
-        m.addConstr(-7.248 * x[4] + 0.927744 * x[0] + 2.416 * x[3] == 4.832)
-        m.addConstr(-480000 * x[4] - 61440 * x[0] >= -320000)
-        m.addConstr(1e4 * x[5] - 1e14 * x[6] + 10 * x[1] - 4e5 * x[7] <= 30)
-        m.addConstr(12 * x[6] + 12 * x[4] + 12 * x[3] == 0)
-        m.addConstr(6 * x[6] + 4 * x[3] - 6 * x[8] == 60)
-        m.addConstr(1000 * x[5] >= 750)
-        """, -17162010970.622215),
     # The ray x4 = -1, x5 = -0.2 of the cone LP came with noise of 1e-10 on
     # x1, which the row of 1.8e6 turned into a break beyond the primal
     # tolerance: no ray, and CBC found no answer for the relaxation.
@@ -279,6 +260,25 @@ MODELS = {
         m.addGenConstrIndicator(x[2], True, -3 * x[3] <= 3)
         m.addGenConstrIndicator(x[2], True, x[0] + 3 * x[3] + x[4] <= 2)
         """, 3 * 75000 + 3 * 749979775009 + 0.001 * 0.25 + 2 * 74998),
+    # A penalty of 9e11 on a slack of a row beside a 1e14 big-M: CLP's primal
+    # simplex weighed infeasibility below that cost and found no answer.
+    "penalty_beside_a_big_m": ("""
+        m = Model()
+        lb = [0, 1, -649.3506493506494, 0, 0, 0, 0, 0, -10]
+        ub = [7.8125, 4, 974.025974025974, 1, 1, 1e4, 1, float("inf"), -9]
+        obj = [0.0005346816, -20.886, 0, -0.6962, 0, 1740.5, -348100, -918984000000, -1392.4]
+        kind = "CSCBBCBCI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(9)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x[4] <= 3)
+        m.addConstr(-1000 * x[1] + 1000 * x[4] + 3000 * x[3] + 384 * x[0] + 3.08 * x[2] >= 2000)
+        m.addConstr(-7.248 * x[4] + 0.927744 * x[0] + 2.416 * x[3] == 4.832)
+        m.addConstr(-480000 * x[4] - 61440 * x[0] >= -320000)
+        m.addConstr(1e4 * x[5] - 1e14 * x[6] + 10 * x[1] - 4e5 * x[7] <= 30)
+        m.addConstr(12 * x[6] + 12 * x[4] + 12 * x[3] == 0)
+        m.addConstr(6 * x[6] + 4 * x[3] - 6 * x[8] == 60)
+        m.addConstr(1000 * x[5] >= 750)
+        """, -17162010970.622215),
 }
 
 
