@@ -48,6 +48,7 @@ rows in other units; `make fuzz-cbc` runs thousands."""
 import collections
 import math
 import os
+import random
 import re
 
 import pytest
@@ -366,3 +367,16 @@ def test_other_units_keep_the_model():
         converted = (b[0], None if b[1] is None else b[1] / factor)
         assert compatible(a, converted, max(abs(v["obj"]) for v in spec["vars"]),
                           mips.tiny_ray(spec)), (seed, a, converted)
+
+
+@pytest.mark.parametrize("var, value", [
+    # No integer within the bounds but 0 within the integrality tolerance:
+    # the row x == 1e-7 held at 0 by the tolerance alone, and broke by 0.004
+    # once its factor in other units was 4e4.
+    ({"type": "B", "lb": 1e-7, "ub": 0.25}, 0),
+    ({"type": "I", "lb": 2 + 1e-7, "ub": 2.5}, 2),
+    ({"type": "N", "lb": 1.2, "ub": 1.8}, 0),  # a semi-integer without a range is 0
+    ({"type": "I", "lb": 2.2, "ub": 2.8}, 2.2),  # no point at all: any value will do
+])
+def test_hidden_rows_take_discrete_columns_at_values_the_solves_take(var, value):
+    assert mips._hidden_value(random.Random(0), dict(var, obj=0)) == value

@@ -487,7 +487,14 @@ def _hidden_value(rnd, v):
     if v["type"] in "CS":
         return rnd.choice([lb, ub, round(rnd.uniform(lb, ub), 3)])
     low, high = math.ceil(lb), math.floor(ub)
-    return rnd.randint(low, high) if low <= high else lb
+    if low <= high:
+        return rnd.randint(low, high)
+    # No integer within the bounds, but maybe a value the solves take (one
+    # within the integrality tolerance, a semi-integer's 0): lb itself (1e-7
+    # of a binary) is none, and a row through it held by the tolerance
+    # alone, which a row's factor in other units took away.
+    taken = _choices(v)
+    return taken[0] if taken else lb
 
 
 # ---- the same model in other units ------------------------------------------------------
