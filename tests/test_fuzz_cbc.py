@@ -380,3 +380,12 @@ def test_other_units_keep_the_model():
 ])
 def test_hidden_rows_take_discrete_columns_at_values_the_solves_take(var, value):
     assert mips._hidden_value(random.Random(0), dict(var, obj=0)) == value
+
+
+def test_a_penalty_slack_is_in_the_units_of_its_row():
+    # The row 2e-8 x0 + 1e-8 x1 <= -1e-8, scaled by 1e-8, got a slack of
+    # -1e3: 0 broke the row by 1e-8, within the tolerance, and 1e4 of the
+    # penalty was saved in the model's units but not in others.
+    *terms, sense, rhs = mips.generate(1004434)["rows"][0]
+    row = [abs(c) for _, c in terms[:-1]]
+    assert abs(terms[-1][1]) <= 1e3 * max(row) and rhs == -1e-8

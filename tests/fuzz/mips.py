@@ -138,11 +138,12 @@ def _scaled_data(rnd, spec):
         s = scale()
         for v in spec["vars"]:
             v["obj"] *= s
-    for row in spec["rows"]:
+    for i, row in enumerate(spec["rows"]):
         if rnd.random() < 0.4:
             s = scale()
             *terms, sense, rhs = row
             row[:] = [[j, c * s] for j, c in terms] + [sense, rhs * s]
+            spec.setdefault("row_scales", {})[i] = s
     if rnd.random() < 0.2 and spec["rows"]:
         row = rnd.choice(spec["rows"])
         row[0] = [row[0][0], rnd.choice([-1, 1]) * 10.0 ** rnd.randint(15, 25)]
@@ -232,10 +233,15 @@ def _penalty_cost(seed, spec):
             v["obj"] *= 10.0 ** rnd.randint(-6, 3)
     penalty = (1 if spec["sense"] == "min" else -1) * rnd.choice(
         [1e6, 1e8, 1e10, 1e12, 1e15, 1e17, 1e19, 3.3e7])
-    row = rnd.choice(spec["rows"])
+    i = rnd.randrange(len(spec["rows"]))
+    row = spec["rows"][i]
     *terms, sense, rhs = row
     n = len(spec["vars"])
     step = {"<=": -1, ">=": 1, "==": rnd.choice([-1, 1])}[sense]
+    # The slack in the units of the row: a row of 1e-8 x <= -1e-8 with a
+    # slack of 1e3 held at 0 by the tolerance alone, and cost the penalty
+    # in other units.
+    step *= spec.get("row_scales", {}).get(i, 1.0)
     if rnd.random() < 0.6 or sense == "==":
         spec["vars"].append({"type": "C", "lb": 0, "ub": rnd.choice([INF, INF, 5]),
                              "obj": penalty})
