@@ -389,3 +389,23 @@ def test_a_penalty_slack_is_in_the_units_of_its_row():
     *terms, sense, rhs = mips.generate(1004434)["rows"][0]
     row = [abs(c) for _, c in terms[:-1]]
     assert abs(terms[-1][1]) <= 1e3 * max(row) and rhs == -1e-8
+
+
+
+def column(obj, lb=0, ub=mips.INF):
+    return {"type": "C", "lb": lb, "ub": ub, "obj": obj}
+
+
+@pytest.mark.parametrize("sense, columns, tiny", [
+    # A cost of 1e-5 on an unbounded column beside a penalty of 1e17: found
+    # as a ray in the model's units, taken for none once the penalty was 3e17
+    # and the column's unit 0.018 of the model's.
+    ("max", [column(1e-5), column(-1e17)], True),
+    ("min", [column(-1e-5), column(1e17)], True),
+    ("max", [column(1e-4, -mips.INF, 1), column(-1e17)], False),  # the cost pushes it up
+    ("max", [column(-1e-4, -mips.INF, 1), column(-1e17)], True),
+    ("max", [column(1e-5, 0, 5), column(-1e17)], False),  # bounded: no ray
+    ("max", [column(1e-3), column(-1e6)], False),  # an engine sees it
+])
+def test_rays_of_costs_lost_beside_penalties(sense, columns, tiny):
+    assert mips.tiny_ray({"sense": sense, "vars": columns}) == tiny

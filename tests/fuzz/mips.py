@@ -407,12 +407,22 @@ def _unbounded_relaxation(seed, spec):
 def tiny_ray(spec):
     """Whether the model's ray has a cost so small beside its others that an
     engine may take it for none (within its dual tolerance, 1e-7, with the
-    costs scaled): OPTIMAL then agrees with UNBOUNDED."""
-    ray = spec.get("ray")
-    if ray is None:
-        return False
-    largest = max(abs(v["obj"]) for v in spec["vars"])
-    return ray["cost"] < 1e-6 * max(1.0, largest)
+    costs scaled), or a column that may carry one (unbounded on the side its
+    cost improves) a cost within the rounding of the reduced costs beside
+    the others (1e-5 beside a penalty of 1e17, which the penalty family
+    makes): OPTIMAL then agrees with UNBOUNDED."""
+    largest = max(1.0, max(abs(v["obj"]) for v in spec["vars"]))
+    if "ray" in spec and spec["ray"]["cost"] < 1e-6 * largest:
+        return True
+    gain = 1 if spec["sense"] == "max" else -1
+    return any(v["obj"] and abs(v["obj"]) < ROUNDED_COST * largest
+               and math.isinf(v["ub"] if gain * v["obj"] > 0 else v["lb"])
+               for v in spec["vars"])
+
+
+# A cost below this share of the largest is lost in the rounding of reduced
+# costs of that size, their terms magnified by a row's range of coefficients.
+ROUNDED_COST = 1e-12
 
 
 # ---- hidden rows: rows a callback gives as cuts -----------------------------------------
