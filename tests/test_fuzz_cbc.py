@@ -382,16 +382,6 @@ def test_hidden_rows_take_discrete_columns_at_values_the_solves_take(var, value)
     assert mips._hidden_value(random.Random(0), dict(var, obj=0)) == value
 
 
-def test_a_penalty_slack_is_in_the_units_of_its_row():
-    # The row 2e-8 x0 + 1e-8 x1 <= -1e-8, scaled by 1e-8, got a slack of
-    # -1e3: 0 broke the row by 1e-8, within the tolerance, and 1e4 of the
-    # penalty was saved in the model's units but not in others.
-    *terms, sense, rhs = mips.generate(1004434)["rows"][0]
-    row = [abs(c) for _, c in terms[:-1]]
-    assert abs(terms[-1][1]) <= 1e3 * max(row) and rhs == -1e-8
-
-
-
 def column(obj, lb=0, ub=mips.INF):
     return {"type": "C", "lb": lb, "ub": ub, "obj": obj}
 
@@ -409,3 +399,18 @@ def column(obj, lb=0, ub=mips.INF):
 ])
 def test_rays_of_costs_lost_beside_penalties(sense, columns, tiny):
     assert mips.tiny_ray({"sense": sense, "vars": columns}) == tiny
+
+
+@pytest.mark.parametrize("seed, row", [
+    # A penalty slack of -1e3 in 2e-8 x0 + 1e-8 x1 <= -1e-8, scaled by 1e-8:
+    # 0 broke the row by 1e-8, within the tolerance, and 1e4 of the penalty
+    # was saved in the model's units but not in others.
+    (1004434, 0),
+    # A free integer's term of 3 in 1e14 x0 >= 9.00009e18: its only points lay
+    # at 3e18, INFEASIBLE in other units.
+    (1001074, 2),
+])
+def test_terms_added_to_a_scaled_row_are_in_its_units(seed, row):
+    *terms, _, _ = mips.generate(seed)["rows"][row]
+    sizes = [abs(c) for _, c in terms]
+    assert max(sizes) <= 1e4 * min(sizes), terms

@@ -362,8 +362,12 @@ def _free_integers(seed, spec):
         lb, ub = rnd.choice([(-INF, INF), (-INF, INF), (0, INF), (-INF, 0), (-INF, 3)])
         j = _new_integer(rnd, spec, lb, ub, obj=rnd.randint(-2, 2))
         spec["anchor"][j] = 0
-        for row in rnd.sample(spec["rows"], min(len(spec["rows"]), rnd.randint(1, 2))):
-            row[:] = row[:-2] + [[j, rnd.choice([-3, -2, -1, 1, 2, 3])]] + row[-2:]
+        rows = spec["rows"]
+        for i in rnd.sample(range(len(rows)), min(len(rows), rnd.randint(1, 2))):
+            # In the units of the row: a row scaled by 1e14 with a term of 3
+            # held points only at 3e18.
+            a = rnd.choice([-3, -2, -1, 1, 2, 3]) * spec.get("row_scales", {}).get(i, 1.0)
+            rows[i][:] = rows[i][:-2] + [[j, a]] + rows[i][-2:]
 
 
 def _unbounded_relaxation(seed, spec):
