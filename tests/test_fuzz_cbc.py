@@ -48,6 +48,7 @@ rows in other units; `make fuzz-cbc` runs thousands."""
 import collections
 import math
 import os
+import random
 import re
 
 import pytest
@@ -366,3 +367,50 @@ def test_other_units_keep_the_model():
         converted = (b[0], None if b[1] is None else b[1] / factor)
         assert compatible(a, converted, max(abs(v["obj"]) for v in spec["vars"]),
                           mips.tiny_ray(spec)), (seed, a, converted)
+
+
+@pytest.mark.parametrize("var, value", [
+    # No integer within the bounds but 0 within the integrality tolerance:
+    # the row x == 1e-7 held at 0 by the tolerance alone, and broke by 0.004
+    # once its factor in other units was 4e4.
+    ({"type": "B", "lb": 1e-7, "ub": 0.25}, 0),
+    ({"type": "I", "lb": 2 + 1e-7, "ub": 2.5}, 2),
+    ({"type": "N", "lb": 1.2, "ub": 1.8}, 0),  # a semi-integer without a range is 0
+    ({"type": "I", "lb": 2.2, "ub": 2.8}, 2.2),  # no point at all: any value will do
+])
+def test_hidden_rows_take_discrete_columns_at_values_the_solves_take(var, value):
+    assert mips._hidden_value(random.Random(0), dict(var, obj=0)) == value
+
+
+def column(obj, lb=0, ub=mips.INF):
+    return {"type": "C", "lb": lb, "ub": ub, "obj": obj}
+
+
+@pytest.mark.parametrize("sense, columns, tiny", [
+    # A cost of 1e-5 on an unbounded column beside a penalty of 1e17: found
+    # as a ray in the model's units, taken for none once the penalty was 3e17
+    # and the column's unit 0.018 of the model's.
+    ("max", [column(1e-5), column(-1e17)], True),
+    ("min", [column(-1e-5), column(1e17)], True),
+    ("max", [column(1e-4, -mips.INF, 1), column(-1e17)], False),  # the cost pushes it up
+    ("max", [column(-1e-4, -mips.INF, 1), column(-1e17)], True),
+    ("max", [column(1e-5, 0, 5), column(-1e17)], False),  # bounded: no ray
+    ("max", [column(1e-3), column(-1e6)], False),  # an engine sees it
+])
+def test_rays_of_costs_lost_beside_penalties(sense, columns, tiny):
+    assert mips.tiny_ray({"sense": sense, "vars": columns}) == tiny
+
+
+@pytest.mark.parametrize("seed, row", [
+    # A penalty slack of -1e3 in 2e-8 x0 + 1e-8 x1 <= -1e-8, scaled by 1e-8:
+    # 0 broke the row by 1e-8, within the tolerance, and 1e4 of the penalty
+    # was saved in the model's units but not in others.
+    (1004434, 0),
+    # A free integer's term of 3 in 1e14 x0 >= 9.00009e18: its only points lay
+    # at 3e18, INFEASIBLE in other units.
+    (1001074, 2),
+])
+def test_terms_added_to_a_scaled_row_are_in_its_units(seed, row):
+    *terms, _, _ = mips.generate(seed)["rows"][row]
+    sizes = [abs(c) for _, c in terms]
+    assert max(sizes) <= 1e4 * min(sizes), terms

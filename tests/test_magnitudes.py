@@ -77,7 +77,10 @@ def penalty(cost):
         """ % cost
 
 
-# source, known optimum (None: no status but OPTIMAL expected).
+# A model's answer in MODELS that is a status with no optimum.
+UNBOUNDED = "UNBOUNDED"
+
+# source, known optimum (or UNBOUNDED).
 MODELS = {
     # Scaled so that its largest coefficient was 1, the row held y at
     # 1e-9, which HiGHS dropped: 5 instead of 6.
@@ -183,6 +186,80 @@ MODELS = {
         m.addConstr(y + 1e-9 * x <= 2.5)
         m.ModelSense = TVX.MAXIMIZE
         """, 0.15),
+    # The ray x4 = -1, x5 = -0.2 of the cone LP came with noise of 1e-10 on
+    # x1, which the row of 1.8e6 turned into a break beyond the primal
+    # tolerance: no ray, and CBC found no answer for the relaxation.
+    "ray_beside_noise_on_a_wide_row": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=0.01, obj=-10.0))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=0.9999999, obj=0.3, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=0.01639344262295082, ub=0.04918032786885246, obj=-12.2,
+                          vtype=TVX.SEMICONT))
+        x.append(m.addVar(lb=500.0, ub=2000.0, obj=-0.0004, vtype=TVX.SEMICONT))
+        x.append(m.addVar(lb=-TVX.INFINITY, obj=0.2, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=-3.0, vtype=TVX.INTEGER))
+        x.append(m.addVar(ub=5e-07))
+        m.addConstr(0.02 * x[3] <= 30.0)
+        m.addConstr(-20.0 * x[3] - 1830000.0 * x[2] - 10000.0 * x[1] - 1000000.0 * x[0] <= -20000.0)
+        m.addConstr(-183.0 * x[2] + 1.0 * x[1] + 0.002 * x[3] >= -2.0)
+        m.addConstr(80.0 * x[0] - 0.0032 * x[3] + 0.8 * x[1] >= -1.6)
+        m.addConstr(1.26 * x[4] - 6.3 * x[5] + 1260000.0 * x[6] >= 16.065)
+        m.addSOS(TVX.SOS_TYPE1, [x[1], x[2], x[3]], [4, 7, 9])
+        """, UNBOUNDED),
+    # A ray whose cost, 1.4e-10 per unit of x5, lies within the dual
+    # tolerance, which CLP follows out even unscaled: it is still a ray.
+    "ray_within_the_dual_tolerance_that_clp_follows": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(ub=1.0, obj=-1.0, vtype=TVX.BINARY))
+        x.append(m.addVar(ub=1.0, obj=-2.0, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=-2.0, ub=4.0, obj=1.0, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=1.0, obj=3.0, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=-2.0, ub=1.0, obj=2.0))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=0.0, obj=1.439206378178204e-10))
+        x.append(m.addVar(ub=10000.0, obj=0.001))
+        x.append(m.addVar(ub=1.0, obj=1000.0, vtype=TVX.BINARY))
+        m.addConstr(-2.0 * x[4] - 2.0 * x[2] <= -5.0)
+        m.addConstr(5.949 * x[0] - 5.949 * x[3] - 17.847 * x[2] == -71.388)
+        m.addConstr(2.17e-05 * x[5] <= 0.0)
+        m.addConstr(-4e-08 * x[5] - 100.0 * x[2] >= -400.0)
+        m.addConstr(-4.3e-07 * x[5] - 4.3 * x[1] >= -4.3)
+        m.addConstr(9500.0 * x[6] + 3515000000.0 * x[7] >= 4750.0)
+        m.addGenConstrIndicator(x[0], False, -0.0014 * x[1] - 0.0042 * x[4] - 0.0028 * x[3]
+                                + 0.0028 * x[2] <= -0.0042)
+        m.addGenConstrIndicator(x[0], False, 200000.0 * x[0] - 300000.0 * x[4] - 100000.0 * x[1]
+                                - 100000.0 * x[2] + 300000.0 * x[3] <= 400000.0)
+        """, UNBOUNDED),
+    # x1 and x4 may fall without end while x9 makes up their terms of 1e-7 in
+    # row 3; but x9 is bounded (row 0), which its move of 1e-7 per unit broke
+    # by CLP's primal tolerance and no more: taken for a ray, UNBOUNDED. By
+    # hand: x9 = 74998 at x0 = 75000, rows 2 and 3 then fix x4 = -749979775009.
+    "ray_that_breaks_a_row_by_the_primal_tolerance": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=2, ub=150000.0, obj=3, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=4))
+        x.append(m.addVar(ub=1, obj=-1, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=1, ub=150000.0, obj=-1, vtype=TVX.SEMICONT))
+        x.append(m.addVar(lb=-TVX.INFINITY, obj=-3, vtype=TVX.INTEGER))
+        x.append(m.addVar(ub=10, obj=-2.5))
+        x.append(m.addVar(ub=1, obj=-3, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=0.25, ub=1000.0, obj=0.001))
+        x.append(m.addVar(ub=1, obj=-1000.0, vtype=TVX.BINARY))
+        x.append(m.addVar(lb=-TVX.INFINITY, obj=2, vtype=TVX.INTEGER))
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-x[3] - 2 * x[2] + x[0] - x[9] >= 2)
+        m.addConstr(2 * x[4] <= 0)
+        m.addConstr(x[3] + 3 * x[0] - x[2] - x[4] + x[1] == 12)
+        m.addConstr(-3e-07 * x[0] + 1e-07 * x[4] + 1e-07 * x[2] - 2e-07 * x[3] + 1e-07 * x[1]
+                    + 2 * x[9] == -6e-07)
+        m.addConstr(x[3] + x[0] <= 75000.0)
+        m.addConstr(x[5] + 10000.0 * x[6] + 0.001 * x[0] >= 1.003)
+        m.addConstr(x[7] - 2500000000.0 * x[8] - 1e-06 * x[6] - 0.0001 * x[2] <= 0.25)
+        m.addGenConstrIndicator(x[2], True, -3 * x[3] <= 3)
+        m.addGenConstrIndicator(x[2], True, x[0] + 3 * x[3] + x[4] <= 2)
+        """, 3 * 75000 + 3 * 749979775009 + 0.001 * 0.25 + 2 * 74998),
     # A penalty of 9e11 on a slack of a row beside a 1e14 big-M: CLP's primal
     # simplex weighed infeasibility below that cost and found no answer.
     "penalty_beside_a_big_m": ("""
@@ -210,6 +287,9 @@ MODELS = {
 def test_known_optima(worker, case, path):
     build, objective = MODELS[case]
     got = solve(worker, build, path)
+    if objective == UNBOUNDED:
+        assert got[:1] == [TVX.UNBOUNDED], got
+        return
     assert not isinstance(got, str) and got[0] == TVX.OPTIMAL, got
     assert got[1] == pytest.approx(objective, rel=1e-9, abs=1e-12)
 

@@ -138,11 +138,12 @@ def _scaled_data(rnd, spec):
         s = scale()
         for v in spec["vars"]:
             v["obj"] *= s
-    for row in spec["rows"]:
+    for i, row in enumerate(spec["rows"]):
         if rnd.random() < 0.4:
             s = scale()
             *terms, sense, rhs = row
             row[:] = [[j, c * s] for j, c in terms] + [sense, rhs * s]
+            spec.setdefault("row_scales", {})[i] = s
     if rnd.random() < 0.2 and spec["rows"]:
         row = rnd.choice(spec["rows"])
         row[0] = [row[0][0], rnd.choice([-1, 1]) * 10.0 ** rnd.randint(15, 25)]
@@ -232,10 +233,15 @@ def _penalty_cost(seed, spec):
             v["obj"] *= 10.0 ** rnd.randint(-6, 3)
     penalty = (1 if spec["sense"] == "min" else -1) * rnd.choice(
         [1e6, 1e8, 1e10, 1e12, 1e15, 1e17, 1e19, 3.3e7])
-    row = rnd.choice(spec["rows"])
+    i = rnd.randrange(len(spec["rows"]))
+    row = spec["rows"][i]
     *terms, sense, rhs = row
     n = len(spec["vars"])
     step = {"<=": -1, ">=": 1, "==": rnd.choice([-1, 1])}[sense]
+    # The slack in the units of the row: a row of 1e-8 x <= -1e-8 with a
+    # slack of 1e3 held at 0 by the tolerance alone, and cost the penalty
+    # in other units.
+    step *= spec.get("row_scales", {}).get(i, 1.0)
     if rnd.random() < 0.6 or sense == "==":
         spec["vars"].append({"type": "C", "lb": 0, "ub": rnd.choice([INF, INF, 5]),
                              "obj": penalty})
@@ -356,8 +362,12 @@ def _free_integers(seed, spec):
         lb, ub = rnd.choice([(-INF, INF), (-INF, INF), (0, INF), (-INF, 0), (-INF, 3)])
         j = _new_integer(rnd, spec, lb, ub, obj=rnd.randint(-2, 2))
         spec["anchor"][j] = 0
-        for row in rnd.sample(spec["rows"], min(len(spec["rows"]), rnd.randint(1, 2))):
-            row[:] = row[:-2] + [[j, rnd.choice([-3, -2, -1, 1, 2, 3])]] + row[-2:]
+        rows = spec["rows"]
+        for i in rnd.sample(range(len(rows)), min(len(rows), rnd.randint(1, 2))):
+            # In the units of the row: a row scaled by 1e14 with a term of 3
+            # held points only at 3e18.
+            a = rnd.choice([-3, -2, -1, 1, 2, 3]) * spec.get("row_scales", {}).get(i, 1.0)
+            rows[i][:] = rows[i][:-2] + [[j, a]] + rows[i][-2:]
 
 
 def _unbounded_relaxation(seed, spec):
@@ -401,12 +411,22 @@ def _unbounded_relaxation(seed, spec):
 def tiny_ray(spec):
     """Whether the model's ray has a cost so small beside its others that an
     engine may take it for none (within its dual tolerance, 1e-7, with the
-    costs scaled): OPTIMAL then agrees with UNBOUNDED."""
-    ray = spec.get("ray")
-    if ray is None:
-        return False
-    largest = max(abs(v["obj"]) for v in spec["vars"])
-    return ray["cost"] < 1e-6 * max(1.0, largest)
+    costs scaled), or a column that may carry one (unbounded on the side its
+    cost improves) a cost within the rounding of the reduced costs beside
+    the others (1e-5 beside a penalty of 1e17, which the penalty family
+    makes): OPTIMAL then agrees with UNBOUNDED."""
+    largest = max(1.0, max(abs(v["obj"]) for v in spec["vars"]))
+    if "ray" in spec and spec["ray"]["cost"] < 1e-6 * largest:
+        return True
+    gain = 1 if spec["sense"] == "max" else -1
+    return any(v["obj"] and abs(v["obj"]) < ROUNDED_COST * largest
+               and math.isinf(v["ub"] if gain * v["obj"] > 0 else v["lb"])
+               for v in spec["vars"])
+
+
+# A cost below this share of the largest is lost in the rounding of reduced
+# costs of that size, their terms magnified by a row's range of coefficients.
+ROUNDED_COST = 1e-12
 
 
 # ---- hidden rows: rows a callback gives as cuts -----------------------------------------
@@ -487,7 +507,14 @@ def _hidden_value(rnd, v):
     if v["type"] in "CS":
         return rnd.choice([lb, ub, round(rnd.uniform(lb, ub), 3)])
     low, high = math.ceil(lb), math.floor(ub)
-    return rnd.randint(low, high) if low <= high else lb
+    if low <= high:
+        return rnd.randint(low, high)
+    # No integer within the bounds, but maybe a value the solves take (one
+    # within the integrality tolerance, a semi-integer's 0): lb itself (1e-7
+    # of a binary) is none, and a row through it held by the tolerance
+    # alone, which a row's factor in other units took away.
+    taken = _choices(v)
+    return taken[0] if taken else lb
 
 
 # ---- the same model in other units ------------------------------------------------------

@@ -101,8 +101,7 @@ class Settler {
         lp_(lp),
         stop_(stop),
         deadline_(stop.deadline),
-        dual_tolerance_(clp_dual_tolerance(p)),
-        primal_tolerance_(p.param(Param::SPX_PrimalTolerance)) {
+        dual_tolerance_(clp_dual_tolerance(p)) {
     quiet_.setLogLevel(0);
   }
   Settled run();
@@ -134,6 +133,8 @@ class Settler {
   // The cone LP's solution scaled to the box, when it holds there: empty
   // when it was a small point that only the tolerances let through.
   std::vector<double> held_ray(const OsiClpSolverInterface &cone) const;
+  // Whether d, scaled to the box, keeps to the cone's rows and bounds.
+  bool holds_in_cone(const OsiClpSolverInterface &cone, const std::vector<double> &d) const;
   // A part whose relaxation has the ray ray_: a feasible point of the model
   // along it (kPoint), or kNone, the part split into smaller ones on parts.
   Search split(const Fixed &part, std::vector<Fixed> &parts);
@@ -172,12 +173,14 @@ class Settler {
   const OsiClpSolverInterface &lp_;
   const ClpStop &stop_;
   const Clock::time_point deadline_;
-  const double dual_tolerance_, primal_tolerance_;
+  const double dual_tolerance_;
   CoinMessageHandler quiet_;
   std::vector<double> ray_;
   // The last LP judged bounded has a ray within the tolerance, or one that
   // CLP's scaling made look beyond it.
   bool small_ray_ = false;
+  // That ray within the tolerance, when ray() saw it.
+  std::vector<double> small_d_;
 };
 
 std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed) {
@@ -229,7 +232,11 @@ Settler::Lp Settler::solve(OsiClpSolverInterface &lp) {
   lp.setHintParam(OsiDoScale, false, OsiHintDo);
   lp.resolve();
   if (stop_.fired) return Lp::kStopped;
-  return lp.isProvenOptimal() ? Lp::kOptimal : Lp::kFailed;
+  if (lp.isProvenOptimal()) return Lp::kOptimal;
+  // Unscaled, CLP still follows the ray: it is one, however small its cost.
+  if (small_d_.empty()) return Lp::kFailed;
+  ray_ = std::move(small_d_);
+  return Lp::kUnbounded;
 }
 
 bool Settler::ray_possible(const OsiClpSolverInterface &part) const {
@@ -266,6 +273,7 @@ std::vector<double> Settler::column_ray(const OsiClpSolverInterface &part) const
 
 std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   small_ray_ = false;
+  small_d_.clear();
   // A ray along one column is seen exactly, whatever the other costs.
   std::vector<double> along = column_ray(part);
   if (!along.empty()) return along;
@@ -292,6 +300,7 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   for (std::size_t j = 0; j < d.size(); ++j) slope -= f_.cost[j] * d[j];
   if (slope <= dual_tolerance_) {
     small_ray_ = slope > kSmallestSlope * dual_tolerance_;
+    if (small_ray_) small_d_ = std::move(d);
     return {};
   }
   return d;
@@ -328,16 +337,30 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
   if (largest <= 0) return std::vector<double>(to_size(n), 0.0);
   std::vector<double> d(x, x + n);
   for (double &v : d) v /= largest;
+  if (holds_in_cone(cone, d)) return d;
+  // CLP leaves noise within its tolerances on columns the ray does not
+  // move (1e-17 beside 1, times a coefficient of 5e12, broke a row by
+  // 1e-4; 1e-14 on an indicator's slack): the ray without it is judged
+  // again.
+  for (double &v : d) {
+    if (std::fabs(v) <= kNeeded) v = 0;
+  }
+  return holds_in_cone(cone, d) ? d : std::vector<double>();
+}
+
+bool Settler::holds_in_cone(const OsiClpSolverInterface &cone, const std::vector<double> &d) const {
+  const int n = cone.getNumCols();
   // Within the primal tolerance a small d breaks rows it cannot follow: the
   // cone's rows and bounds must hold at d scaled to the box, a row within a
-  // share of its own terms and CLP's primal tolerance, no more (1e-6 x <= 0
-  // stops x, where a share of 1 + its terms let it pass).
+  // share of its own terms, no more (1e-6 x <= 0 stops x, where a share of
+  // 1 + its terms let it pass; a move of 1e-7 of a bounded column broke
+  // its row by all its terms, where CLP's primal tolerance let it pass).
   const auto holds = [](double value, double lower, double upper, double allowed) {
     return value >= lower - allowed && value <= upper + allowed;
   };
   for (int j = 0; j < n; ++j) {
     if (!holds(d[to_size(j)], cone.getColLower()[j], cone.getColUpper()[j], kRayTolerance)) {
-      return {};
+      return false;
     }
   }
   const CoinPackedMatrix &rows = *cone.getMatrixByRow();
@@ -349,12 +372,11 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
       sum += t;
       size += std::fabs(t);
     }
-    if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i],
-               kRayTolerance * size + primal_tolerance_)) {
-      return {};
+    if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i], kRayTolerance * size)) {
+      return false;
     }
   }
-  return d;
+  return true;
 }
 
 Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {

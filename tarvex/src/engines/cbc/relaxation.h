@@ -29,7 +29,8 @@
 // simplex calls such rays optimal at 1e20 and its scaling magnifies the
 // cost of a column of tiny coefficients. A ray within the tolerance leaves
 // the relaxation bounded by the optimum of the unscaled LP, which the
-// search gets as its row too, with its LPs unscaled.
+// search gets as its row too, with its LPs unscaled; where CLP follows it
+// out even unscaled, it is taken as the ray it is.
 #ifndef TARVEX_ENGINES_CBC_RELAXATION_H
 #define TARVEX_ENGINES_CBC_RELAXATION_H
 
