@@ -148,3 +148,45 @@ def test_wide_mips_keep_their_optimum(build):
     m.optimize()
     assert m.Status == TVX.OPTIMAL
     assert math.isclose(m.ObjVal, optimum, rel_tol=1e-9)
+
+
+# (sense, columns (lb, ub, obj, type), rows ({column: coefficient}, sense,
+# side), optimum): MIPs whose columns in small units (big-M switches, bounds
+# of 1e-5, costs of 1e12 on a column of 1e-9) HiGHS's absolute tolerances
+# took for much, or whose tiny terms it dropped.
+SMALL_UNIT_MIPS = [
+    # x7 at 4e-7 counted as 0 and let x6 reach 1000; the optimum switches x7 on.
+    ("max", [(-2, INF, 1, "I"), (0, 1, -1, "B"), (0, 1, -1, "B"), (0, 3, -2, "C"),
+             (0, 1, 2, "B"), (0, INF, -2, "C"), (0, 1000, 1, "C"), (0, 1, -0.5, "B")],
+     [({0: 1, 3: -1}, "<=", 0), ({4: 2, 3: 1, 0: -1, 2: 1, 5: 1, 1: 1}, ">=", -1),
+      ({6: 1, 7: -2.5e9, 5: 1e-4}, "<=", 0)], 1001.5),
+    # x4 at -6e-9, under its bound, gained 53333 from its cost of -8.83e12.
+    ("max", [(0, 1, 0.003, "B"), (0, 1, -2e-05, "B"), (1, 4, 0, "N"), (-2, INF, -1e-08, "C"),
+             (0, INF, -8.83e12, "C")],
+     [({2: 3e5, 0: -9e5, 1: -6e5, 3: -6e5, 4: 2.649e14}, ">=", 6e5),
+      ({3: 3000, 1: 1000, 0: -1000}, ">=", -5000)], 0.003 + 4 / 3 * 1e-8),
+    # The term 1e-9 x1 was dropped: x1 far below 0 makes room for x3.
+    ("max", [(0, 3, -3e7, "C"), (-INF, 3, 0, "C"), (-2, 1, 3e7, "C"),
+             (0, 1.388888888888889e-06, 3.6e12, "C"), (0, 1, -5e6, "B")],
+     [({0: -782.6}, "==", 0), ({3: 360, 4: -1000, 0: -1e-07, 1: 1e-09}, "<=", 9.99e-07)], 3.5e7),
+    # x4 taken 1.7e-9 under its lower bound of 4.2e-7, so that x5 stayed 0.
+    ("min", [(0, 1, 1e6, "B"), (0, 4, -2e6, "I"), (0, 10000, -1000, "C"), (0, 1, 1e6, "B"),
+             (4.1576584067852984e-07, 1.6630633627141195e-05, -6.013e9, "C"), (0, 1, 5e5, "B")],
+     [({0: -678000, 1: 678000}, ">=", -2034000), ({2: 0.2, 3: -5e8}, "<=", 0),
+      ({4: 6013000, 5: -1e9, 1: 0.01}, "<=", 2.53)], -1.66e7),
+]
+
+
+@pytest.mark.parametrize("sense, columns, rows, optimum", SMALL_UNIT_MIPS)
+def test_mips_in_small_units_keep_their_optimum(sense, columns, rows, optimum):
+    m = Model()
+    x = [m.addVar(lb=lb, ub=ub, obj=obj, vtype=kind) for lb, ub, obj, kind in columns]
+    m.ModelSense = TVX.MAXIMIZE if sense == "max" else TVX.MINIMIZE
+    for terms, op, side in rows:
+        expr = sum(a * x[j] for j, a in terms.items())
+        m.addConstr(expr <= side if op == "<=" else expr >= side if op == ">=" else expr == side)
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+    m.optimize()
+    assert m.Status == TVX.OPTIMAL
+    assert math.isclose(m.ObjVal, optimum, rel_tol=1e-8)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include "solve/answer_check.h"
 #include "solve/divisibility.h"
 #include "solve/prepare.h"
+#include "solve/zero_units.h"
 
 namespace tvx {
 namespace {
@@ -212,9 +214,11 @@ constexpr double kMaxSemiVariableUpper = 1e5;
 // HiGHS drops matrix entries of this magnitude or less: its default, 1e-9,
 // dropped a user's 3e-10 beside a column of 1e5 (a model in other units)
 // and answered a point that breaks the row. This is its smallest value,
-// for LPs only: a MIP's presolve with it found a feasible MIP (semi columns
-// beside coefficients of 2e9) infeasible.
+// for LPs; a MIP's presolve with it found a feasible MIP (semi columns
+// beside coefficients of 2e9) infeasible, so a MIP keeps the default
+// unless an entry of its own lies at or below it (mip_small_matrix_value).
 constexpr double kSmallMatrixValue = 1e-12;
+constexpr double kDefaultSmallMatrixValue = 1e-9;
 
 // The smallest values HiGHS accepts for its tolerance options (it refuses
 // a smaller one): the primal, dual and MIP feasibility tolerances, and the
@@ -280,9 +284,57 @@ void set_lp_options(Options &o, const Problem &p) {
   if (p.int_param(Param::SolutionTarget) == 1) o.text("run_crossover", "off");
 }
 
+// HiGHS's MIP judges integrality, bounds and rows with one absolute
+// tolerance, which a column in small units takes for much: x7 at 4e-7
+// counted as 0 beside x6 - 2.5e9 x7 <= 0 and let x6 reach 1000, and a
+// column bounded by 1.7e-5 was taken 1.7e-9 under its lower bound of
+// 4.2e-7. So the tolerance is the user's in the smallest unit of any
+// column (solve/zero_units.h), never below kMinMipTolerance, nor below the
+// spacing of doubles at the largest side HiGHS is handed: an equality with
+// a side of 1.6e9 was found infeasible at 1e-9. At 1e-10, HiGHS's
+// smallest, its search lost a point that met a row to 1e-14.
+constexpr double kMinMipTolerance = 1e-9;
+constexpr double kSideDigits = std::numeric_limits<double>::epsilon();
+
+double mip_feasibility_tolerance(const Problem &p, const std::vector<double> &scales) {
+  const double user = std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance));
+  const std::vector<double> unit = zero_units(p.model);
+  const double smallest = unit.empty() ? 1 : *std::min_element(unit.begin(), unit.end());
+  double side = 0;
+  const Rows &rows = p.model.rows();
+  for (int i = 0; i < p.model.num_rows(); ++i) {
+    const double s = scales.empty() ? 1 : scales[to_size(i)];
+    for (double b : {rows.lhs[to_size(i)], rows.rhs[to_size(i)]}) {
+      if (std::isfinite(finite_or_inf(b))) side = std::max(side, std::fabs(b) * s);
+    }
+  }
+  return std::min(user, std::max({kMinMipTolerance, kSideDigits * side, user * smallest}));
+}
+
+// Below HiGHS's default only where the model has an entry that it would
+// drop (the model's rows as HiGHS is handed them, scaled by scales): a
+// 1e-9 x1 beside 360 x3 was lost, and with it the optimum.
+double mip_small_matrix_value(const Store &model, const std::vector<double> &scales) {
+  double smallest = kInf;
+  const Rows &rows = model.rows();
+  for (int i = 0; i < model.num_rows(); ++i) {
+    const double s = scales.empty() ? 1 : scales[to_size(i)];
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      const double a = std::fabs(rows.terms.value(i)[e]) * s;
+      if (a > 0) smallest = std::min(smallest, a);
+    }
+  }
+  if (smallest > kDefaultSmallMatrixValue) return kDefaultSmallMatrixValue;
+  return std::max(kSmallMatrixValue, smallest / 2);
+}
+
+// The options of a MIP that follow from its data as HiGHS is handed it.
+void set_mip_data_options(Options &o, const Problem &p, const std::vector<double> &scales) {
+  o.real("mip_feasibility_tolerance", mip_feasibility_tolerance(p, scales));
+  o.real("small_matrix_value", mip_small_matrix_value(p.model, scales));
+}
+
 void set_mip_options(Options &o, const Problem &p, double scale) {
-  o.real("mip_feasibility_tolerance",
-         std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance)));
   o.real("mip_rel_gap", p.param(Param::MIP_GapRel));
   o.real("mip_abs_gap", scale * p.param(Param::MIP_GapAbs));
   o.integer("mip_max_nodes", p.int_param(Param::MIP_MaxNodes));
@@ -398,8 +450,8 @@ std::optional<std::vector<double>> ray(void *highs, std::size_t length, Get get)
 
 // Receives HiGHS's log and events (Listener), and gives it the options of
 // the problem; false when HiGHS refused either.
-bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp, Listener &listener,
-             SolveOutcome &out) {
+bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
+             const std::vector<double> &scales, Listener &listener, SolveOutcome &out) {
   if (!listen(highs, listener)) {
     out.code = TVX_ERROR_ERROR;
     return false;
@@ -413,6 +465,7 @@ bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp, Listen
     Highs_startCallback(highs, kHighsCallbackMipImprovingSolution);
   }
   set_options(options, p, lp, cols.mip, cols.scale);
+  if (cols.mip) set_mip_data_options(options, p, scales);
   if (!options.ok()) out.code = TVX_ERROR_PARAM_SET_ERROR;
   return options.ok();
 }
@@ -892,8 +945,8 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   }
   Listener listener;
   listener.context = &p.context;
-  if (!prepare(highs, p, cols, lp, listener, out)) return;
   const std::vector<double> scales = row_scales(p.model);
+  if (!prepare(highs, p, cols, lp, scales, listener, out)) return;
   if (!pass_model(highs, p, cols, scales)) {
     // The data is within limits() (the dispatcher checked): the cause is
     // unknown.
