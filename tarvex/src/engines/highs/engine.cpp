@@ -570,7 +570,7 @@ SolveStats stats_of(void *highs) {
 
 // Our code and status for HiGHS's model status after a run that returned
 // ran; out.results.stats and out.nodes are already read.
-void set_status(void *highs, HighsInt ran, const Problem &p, const Listener &listener,
+void set_status(void *highs, HighsInt ran, const Problem &p, bool mip, const Listener &listener,
                 SolveOutcome &out) {
   Results &r = out.results;
   const bool feasible = int_info(highs, "primal_solution_status") == kHighsSolutionStatusFeasible;
@@ -609,6 +609,17 @@ void set_status(void *highs, HighsInt ran, const Problem &p, const Listener &lis
       stopped(r.stats->ipm_iters > 0 && r.stats->spx_iters == 0 ? TVX_ERROR_INTERIOR_NUMERIC
                                                                 : TVX_ERROR_SIMPLEX_NUMERIC);
       break;
+    case kHighsModelStatusSolveError:
+      // HiGHS's MIP search ends here when its optimum breaks HiGHS's
+      // absolute tolerance: a row of terms of 4e19 by 0.016. Its point is
+      // judged relative to the rows (settle_solve_error, then the answer
+      // check), as every answer is.
+      if (!mip) {
+        out.code = TVX_ERROR_ERROR;
+        break;
+      }
+      r.status = TVX_STATUS_OPTIMAL;
+      return;
     case kHighsModelStatusLoadError:
     case kHighsModelStatusModelError:
       out.code = TVX_ERROR_MODEL_INPUT_ERROR;
@@ -642,7 +653,10 @@ void read_point(void *highs, const Columns &cols, bool lp, const std::vector<dou
   }
   x.resize(cols.negated.size());
   r.x = std::move(x);
-  r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
+  // Where HiGHS's check refused its point, its objective value is not
+  // that point's: the answer check computes it.
+  if (Highs_getModelStatus(highs) != kHighsModelStatusSolveError)
+    r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
   const HighsInt duals = int_info(highs, "dual_solution_status");
   if (cols.mip ||
       (lp ? duals == kHighsSolutionStatusNone : duals != kHighsSolutionStatusFeasible)) {
@@ -706,7 +720,7 @@ void run_and_read(void *highs, const Problem &p, const Columns &cols, bool lp,
       out.nodes = std::max<int64_t>(nodes, 0);
     }
   }
-  set_status(highs, ran, p, listener, out);
+  set_status(highs, ran, p, cols.mip, listener, out);
   read_results(highs, p, cols, lp, scales, out);
 }
 
@@ -877,6 +891,35 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   out = std::move(again);
 }
 
+// A MIP whose optimum HiGHS refused by its own check (set_status): a point
+// that keeps to the model relative to its rows stands; one that does not
+// came out of presolve (a column 3.9e-8 under its bound of 1.7e-4, beside
+// 4.3e7 in a row), and the MIP is solved again without presolve. Only an
+// optimum of that run replaces the first answer: without presolve HiGHS
+// found INFEASIBLE a MIP whose equality of 1e9 its point misses by 2e-8.
+void settle_solve_error(void *highs, const Problem &p, const Columns &cols,
+                        const std::vector<double> &scales, const Listener &listener,
+                        SolveOutcome &out) {
+  const Results &r = out.results;
+  if (!cols.mip || Highs_getModelStatus(highs) != kHighsModelStatusSolveError) return;
+  if (r.x && point_violation(p, *r.x).empty()) {
+    p.log().line(
+        "HiGHS refused its optimum by its absolute tolerance; it keeps to the rows "
+        "relative to their terms.");
+    return;
+  }
+  if (out_of_time(highs, p) || p.context.stop_requested()) return;
+  p.log().line(
+      "HiGHS refused its optimum, which breaks the model: solving again without presolve.");
+  Options o(highs, p.log());
+  o.text("presolve", "off");
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
+  SolveOutcome again;
+  run_and_read(highs, p, cols, false, scales, listener, again);
+  if (again.code == TVX_ERROR_OKAY && again.results.status == TVX_STATUS_OPTIMAL)
+    out = std::move(again);
+}
+
 // A MIP with a row no integer point meets (solve/divisibility.h) is
 // INFEASIBLE without a run: on 30960000 x - 20640000 y == -15480000 HiGHS's
 // search grew its node queue until memory ran out.
@@ -961,6 +1004,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     solve_lp(highs, p, cols, scales, listener, out);
   } else {
     run_and_read(highs, p, cols, false, scales, listener, out);
+    settle_solve_error(highs, p, cols, scales, listener, out);
     confirm_mip_infeasible(highs, p, cols, scales, listener, out);
   }
   settle_inf_or_ubd(highs, p, out);
