@@ -214,3 +214,30 @@ def test_mips_in_small_units_keep_their_optimum(sense, columns, rows, optimum):
     m.optimize()
     assert m.Status == TVX.OPTIMAL
     assert math.isclose(m.ObjVal, optimum, rel_tol=1e-8)
+
+
+def test_integers_near_1e10_in_small_units_are_solved():
+    # HiGHS's reduced cost heuristic at the root looped past MaxTime on
+    # integer columns without bounds at -1e10 and 8e9.
+    m = Model()
+    columns = [(0, INF, -5.67, "C"), (-INF, INF, -0.003, "I"), (0, 1, 0.001, "B"),
+               (0, INF, 0.003, "I"), (0, INF, -0.003, "I"), (0, 6e-05, -150, "C"),
+               (0, 1, 0.003, "B"), (-INF, 0.0003, -20, "C"),
+               (12626.262626262625, 126262.62626262626, -1.9800000000000002e-11, "C"),
+               (0, 1, 0.003, "B"), (2.5e-07, 2.5e-06, 2500, "C"), (0, 1, 0.001, "B")]
+    x = [m.addVar(lb=lb, ub=ub, obj=obj, vtype=kind) for lb, ub, obj, kind in columns]
+    m.addConstr(53940 * x[2] + 35960 * x[3] - 35960 * x[6] + 1.798e9 * x[5] - 35960 * x[4]
+                - 17980 * x[1] + 33982200 * x[0] >= 35960)
+    m.addConstr(-6000 * x[7] + 0.6 * x[4] + 0.6 * x[1] + 15000 * x[5] >= 1.2)
+    m.addConstr(0.102 * x[1] + 0.102 * x[6] + 578.3399999999999 * x[0] + 3060 * x[7]
+                + 0.204 * x[3] - 10200 * x[5] <= 0)
+    m.addConstr(100000 * x[5] - 30000 * x[7] + 2 * x[3] + x[4] + x[1] - 1890 * x[0] + x[2]
+                - 3 * x[6] == 9)
+    m.addConstr(0.0001149984 * x[8] - 5808000 * x[9] - 0.005808 * x[2] - 0.0005808 * x[1]
+                <= 1.4467728)
+    m.addConstr(5.98e10 * x[10] + 1.495e14 * x[11] + 11302.2 * x[0] >= 59800)
+    m.setParam("MaxTime", 20)
+    m.optimize()
+    assert m.Status == TVX.OPTIMAL
+    assert math.isclose(m.ObjVal, -6666666.69020858, rel_tol=1e-6)
+    assert x[1].X == round(x[1].X) and x[1].X < -9.9e9

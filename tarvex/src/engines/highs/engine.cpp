@@ -448,6 +448,18 @@ std::optional<std::vector<double>> ray(void *highs, std::size_t length, Get get)
   return values;
 }
 
+// Whether an integer column lacks a finite bound on a side: HiGHS's
+// reduced cost heuristic at the root looped past its time limit on such
+// columns at -1e10 and 8e9 (at a MIP feasibility tolerance of 1e-7 and
+// less, which doubles do not resolve there).
+bool unbounded_integer(const Columns &c) {
+  for (std::size_t j = 0; j < c.integrality.size(); ++j) {
+    if (c.integrality[j] == kHighsVarTypeInteger && (c.lower[j] == -kInf || c.upper[j] == kInf))
+      return true;
+  }
+  return false;
+}
+
 // Receives HiGHS's log and events (Listener), and gives it the options of
 // the problem; false when HiGHS refused either.
 bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
@@ -466,6 +478,8 @@ bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
   }
   set_options(options, p, lp, cols.mip, cols.scale);
   if (cols.mip) set_mip_data_options(options, p, scales);
+  if (cols.mip && unbounded_integer(cols))
+    options.flag("mip_heuristic_run_root_reduced_cost", false);
   if (!options.ok()) out.code = TVX_ERROR_PARAM_SET_ERROR;
   return options.ok();
 }
@@ -610,16 +624,14 @@ void set_status(void *highs, HighsInt ran, const Problem &p, bool mip, const Lis
                                                                 : TVX_ERROR_SIMPLEX_NUMERIC);
       break;
     case kHighsModelStatusSolveError:
-      // HiGHS's MIP search ends here when its optimum breaks HiGHS's
-      // absolute tolerance: a row of terms of 4e19 by 0.016. Its point is
-      // judged relative to the rows (settle_solve_error, then the answer
-      // check), as every answer is.
-      if (!mip) {
-        out.code = TVX_ERROR_ERROR;
-        break;
+      // A MIP's optimum that breaks HiGHS's absolute tolerance, judged by
+      // settle_solve_error.
+      if (mip) {
+        r.status = TVX_STATUS_OPTIMAL;
+        return;
       }
-      r.status = TVX_STATUS_OPTIMAL;
-      return;
+      out.code = TVX_ERROR_ERROR;
+      break;
     case kHighsModelStatusLoadError:
     case kHighsModelStatusModelError:
       out.code = TVX_ERROR_MODEL_INPUT_ERROR;
