@@ -148,3 +148,96 @@ def test_wide_mips_keep_their_optimum(build):
     m.optimize()
     assert m.Status == TVX.OPTIMAL
     assert math.isclose(m.ObjVal, optimum, rel_tol=1e-9)
+
+
+# (sense, columns (lb, ub, obj, type), rows ({column: coefficient}, sense,
+# side), optimum): MIPs whose columns in small units (big-M switches, bounds
+# of 1e-5, costs of 1e12 on a column of 1e-9) HiGHS's absolute tolerances
+# took for much, whose tiny terms it dropped, or whose optimum its own
+# check refused beside rows of 1e11 and more.
+SMALL_UNIT_MIPS = [
+    # x7 at 4e-7 counted as 0 and let x6 reach 1000; the optimum switches x7 on.
+    ("max", [(-2, INF, 1, "I"), (0, 1, -1, "B"), (0, 1, -1, "B"), (0, 3, -2, "C"),
+             (0, 1, 2, "B"), (0, INF, -2, "C"), (0, 1000, 1, "C"), (0, 1, -0.5, "B")],
+     [({0: 1, 3: -1}, "<=", 0), ({4: 2, 3: 1, 0: -1, 2: 1, 5: 1, 1: 1}, ">=", -1),
+      ({6: 1, 7: -2.5e9, 5: 1e-4}, "<=", 0)], 1001.5),
+    # x4 at -6e-9, under its bound, gained 53333 from its cost of -8.83e12.
+    ("max", [(0, 1, 0.003, "B"), (0, 1, -2e-05, "B"), (1, 4, 0, "N"), (-2, INF, -1e-08, "C"),
+             (0, INF, -8.83e12, "C")],
+     [({2: 3e5, 0: -9e5, 1: -6e5, 3: -6e5, 4: 2.649e14}, ">=", 6e5),
+      ({3: 3000, 1: 1000, 0: -1000}, ">=", -5000)], 0.003 + 4 / 3 * 1e-8),
+    # The term 1e-9 x1 was dropped: x1 far below 0 makes room for x3.
+    ("max", [(0, 3, -3e7, "C"), (-INF, 3, 0, "C"), (-2, 1, 3e7, "C"),
+             (0, 1.388888888888889e-06, 3.6e12, "C"), (0, 1, -5e6, "B")],
+     [({0: -782.6}, "==", 0), ({3: 360, 4: -1000, 0: -1e-07, 1: 1e-09}, "<=", 9.99e-07)], 3.5e7),
+    # x4 taken 1.7e-9 under its lower bound of 4.2e-7, so that x5 stayed 0.
+    ("min", [(0, 1, 1e6, "B"), (0, 4, -2e6, "I"), (0, 10000, -1000, "C"), (0, 1, 1e6, "B"),
+             (4.1576584067852984e-07, 1.6630633627141195e-05, -6.013e9, "C"), (0, 1, 5e5, "B")],
+     [({0: -678000, 1: 678000}, ">=", -2034000), ({2: 0.2, 3: -5e8}, "<=", 0),
+      ({4: 6013000, 5: -1e9, 1: 0.01}, "<=", 2.53)], -1.66e7),
+    # Terms of 4e19 at the optimum, which HiGHS's check refused for a
+    # break of 0.016.
+    ("max", [(-99999.99999999999, 199999.99999999997, 4e-05, "C"), (0, 3, 0, "I"),
+             (-INF, INF, -2, "I")],
+     [({0: 2.214e14, 2: 11070}, "==", -6.642e9)], 8000000001200006.0),
+    ("max", [(0, 1, 1.45e8, "B"), (0, 3, 7.25e7, "I"), (0, 1, 2.175e8, "B"),
+             (-INF, 300000, 0, "C"), (-52493.43832020998, 78740.15748031497, 8286.749999999998, "C"),
+             (-INF, INF, -1.45e8, "I"), (-INF, INF, 0, "I")],
+     [({2: -0.1}, "<=", 0), ({5: 10, 6: 20}, "==", 40),
+      ({6: -15000, 4: 0.7619999999999999, 0: -20000, 3: -0.30000000000000004}, ">=", -67500),
+      ({4: 381}, "<=", 1.5e7), ({1: 0.0001, 3: 2e-09}, "<=", 0.00041000000000000005),
+      ({3: -2.55e-09, 4: 0.11429999999999998}, "<=", 2999.99949)], 282352924 * 7.25e7),
+    # HiGHS's presolve left x4 3.9e-8 under its bound, beside 4.3e7 in a row.
+    ("max", [(0, 3, -6.365, "I"), (0, 3, -12.73, "C"), (25, 50, 0.06365, "C"), (0, 1, -19.095, "B"),
+             (0.00017277125086385625, 0.0691085003455425, 9.210155, "C"), (0, 1, -318.25, "B"),
+             (-2, INF, 3.1825, "I"), (-INF, 3, 0, "I"), (0, 0.005, 0, "C")],
+     [({1: 1000, 0: -2000}, "<=", -3000), ({1: 0.02, 0: 0.03}, "<=", 0.09),
+      ({0: -141000, 1: -47000}, ">=", -517000),
+      ({2: 0.31, 3: -3.1e11, 0: 0.031, 1: 3.1e-05}, "<=", 23.343),
+      ({4: 144.70000000000002, 5: -1e7}, "<=", 0.07500000000000001),
+      ({6: 0.02, 7: 0.02, 8: 2}, "==", 0.065), ({6: 0.5, 1: -1.5}, ">=", 0.4),
+      ({5: -1.49, 4: -4.341e7}, "<=", -7500),
+      ({6: -1e11, 4: 115.36931000000001}, "==", -99999999999.98007)], -0.99975 * 6.365),
+]
+
+
+@pytest.mark.parametrize("sense, columns, rows, optimum", SMALL_UNIT_MIPS)
+def test_mips_in_small_units_keep_their_optimum(sense, columns, rows, optimum):
+    m = Model()
+    x = [m.addVar(lb=lb, ub=ub, obj=obj, vtype=kind) for lb, ub, obj, kind in columns]
+    m.ModelSense = TVX.MAXIMIZE if sense == "max" else TVX.MINIMIZE
+    for terms, op, side in rows:
+        expr = sum(a * x[j] for j, a in terms.items())
+        m.addConstr(expr <= side if op == "<=" else expr >= side if op == ">=" else expr == side)
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+    m.optimize()
+    assert m.Status == TVX.OPTIMAL
+    assert math.isclose(m.ObjVal, optimum, rel_tol=1e-8)
+
+
+def test_integers_near_1e10_in_small_units_are_solved():
+    # HiGHS's reduced cost heuristic at the root looped past MaxTime on
+    # integer columns without bounds at -1e10 and 8e9.
+    m = Model()
+    columns = [(0, INF, -5.67, "C"), (-INF, INF, -0.003, "I"), (0, 1, 0.001, "B"),
+               (0, INF, 0.003, "I"), (0, INF, -0.003, "I"), (0, 6e-05, -150, "C"),
+               (0, 1, 0.003, "B"), (-INF, 0.0003, -20, "C"),
+               (12626.262626262625, 126262.62626262626, -1.9800000000000002e-11, "C"),
+               (0, 1, 0.003, "B"), (2.5e-07, 2.5e-06, 2500, "C"), (0, 1, 0.001, "B")]
+    x = [m.addVar(lb=lb, ub=ub, obj=obj, vtype=kind) for lb, ub, obj, kind in columns]
+    m.addConstr(53940 * x[2] + 35960 * x[3] - 35960 * x[6] + 1.798e9 * x[5] - 35960 * x[4]
+                - 17980 * x[1] + 33982200 * x[0] >= 35960)
+    m.addConstr(-6000 * x[7] + 0.6 * x[4] + 0.6 * x[1] + 15000 * x[5] >= 1.2)
+    m.addConstr(0.102 * x[1] + 0.102 * x[6] + 578.3399999999999 * x[0] + 3060 * x[7]
+                + 0.204 * x[3] - 10200 * x[5] <= 0)
+    m.addConstr(100000 * x[5] - 30000 * x[7] + 2 * x[3] + x[4] + x[1] - 1890 * x[0] + x[2]
+                - 3 * x[6] == 9)
+    m.addConstr(0.0001149984 * x[8] - 5808000 * x[9] - 0.005808 * x[2] - 0.0005808 * x[1]
+                <= 1.4467728)
+    m.addConstr(5.98e10 * x[10] + 1.495e14 * x[11] + 11302.2 * x[0] >= 59800)
+    m.setParam("MaxTime", 20)
+    m.optimize()
+    assert m.Status == TVX.OPTIMAL
+    assert math.isclose(m.ObjVal, -6666666.69020858, rel_tol=1e-6)
+    assert x[1].X == round(x[1].X) and x[1].X < -9.9e9

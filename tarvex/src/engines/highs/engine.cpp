@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include "solve/answer_check.h"
 #include "solve/divisibility.h"
 #include "solve/prepare.h"
+#include "solve/zero_units.h"
 
 namespace tvx {
 namespace {
@@ -212,9 +214,11 @@ constexpr double kMaxSemiVariableUpper = 1e5;
 // HiGHS drops matrix entries of this magnitude or less: its default, 1e-9,
 // dropped a user's 3e-10 beside a column of 1e5 (a model in other units)
 // and answered a point that breaks the row. This is its smallest value,
-// for LPs only: a MIP's presolve with it found a feasible MIP (semi columns
-// beside coefficients of 2e9) infeasible.
+// for LPs; a MIP's presolve with it found a feasible MIP (semi columns
+// beside coefficients of 2e9) infeasible, so a MIP keeps the default
+// unless an entry of its own lies at or below it (mip_small_matrix_value).
 constexpr double kSmallMatrixValue = 1e-12;
+constexpr double kDefaultSmallMatrixValue = 1e-9;
 
 // The smallest values HiGHS accepts for its tolerance options (it refuses
 // a smaller one): the primal, dual and MIP feasibility tolerances, and the
@@ -280,9 +284,57 @@ void set_lp_options(Options &o, const Problem &p) {
   if (p.int_param(Param::SolutionTarget) == 1) o.text("run_crossover", "off");
 }
 
+// HiGHS's MIP judges integrality, bounds and rows with one absolute
+// tolerance, which a column in small units takes for much: x7 at 4e-7
+// counted as 0 beside x6 - 2.5e9 x7 <= 0 and let x6 reach 1000, and a
+// column bounded by 1.7e-5 was taken 1.7e-9 under its lower bound of
+// 4.2e-7. So the tolerance is the user's in the smallest unit of any
+// column (solve/zero_units.h), never below kMinMipTolerance, nor below the
+// spacing of doubles at the largest side HiGHS is handed: an equality with
+// a side of 1.6e9 was found infeasible at 1e-9. At 1e-10, HiGHS's
+// smallest, its search lost a point that met a row to 1e-14.
+constexpr double kMinMipTolerance = 1e-9;
+constexpr double kSideDigits = std::numeric_limits<double>::epsilon();
+
+double mip_feasibility_tolerance(const Problem &p, const std::vector<double> &scales) {
+  const double user = std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance));
+  const std::vector<double> unit = zero_units(p.model);
+  const double smallest = unit.empty() ? 1 : *std::min_element(unit.begin(), unit.end());
+  double side = 0;
+  const Rows &rows = p.model.rows();
+  for (int i = 0; i < p.model.num_rows(); ++i) {
+    const double s = scales.empty() ? 1 : scales[to_size(i)];
+    for (double b : {rows.lhs[to_size(i)], rows.rhs[to_size(i)]}) {
+      if (std::isfinite(finite_or_inf(b))) side = std::max(side, std::fabs(b) * s);
+    }
+  }
+  return std::min(user, std::max({kMinMipTolerance, kSideDigits * side, user * smallest}));
+}
+
+// Below HiGHS's default only where the model has an entry that it would
+// drop (the model's rows as HiGHS is handed them, scaled by scales): a
+// 1e-9 x1 beside 360 x3 was lost, and with it the optimum.
+double mip_small_matrix_value(const Store &model, const std::vector<double> &scales) {
+  double smallest = kInf;
+  const Rows &rows = model.rows();
+  for (int i = 0; i < model.num_rows(); ++i) {
+    const double s = scales.empty() ? 1 : scales[to_size(i)];
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      const double a = std::fabs(rows.terms.value(i)[e]) * s;
+      if (a > 0) smallest = std::min(smallest, a);
+    }
+  }
+  if (smallest > kDefaultSmallMatrixValue) return kDefaultSmallMatrixValue;
+  return std::max(kSmallMatrixValue, smallest / 2);
+}
+
+// The options of a MIP that follow from its data as HiGHS is handed it.
+void set_mip_data_options(Options &o, const Problem &p, const std::vector<double> &scales) {
+  o.real("mip_feasibility_tolerance", mip_feasibility_tolerance(p, scales));
+  o.real("small_matrix_value", mip_small_matrix_value(p.model, scales));
+}
+
 void set_mip_options(Options &o, const Problem &p, double scale) {
-  o.real("mip_feasibility_tolerance",
-         std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance)));
   o.real("mip_rel_gap", p.param(Param::MIP_GapRel));
   o.real("mip_abs_gap", scale * p.param(Param::MIP_GapAbs));
   o.integer("mip_max_nodes", p.int_param(Param::MIP_MaxNodes));
@@ -396,10 +448,22 @@ std::optional<std::vector<double>> ray(void *highs, std::size_t length, Get get)
   return values;
 }
 
+// Whether an integer column lacks a finite bound on a side: HiGHS's
+// reduced cost heuristic at the root looped past its time limit on such
+// columns at -1e10 and 8e9 (at a MIP feasibility tolerance of 1e-7 and
+// less, which doubles do not resolve there).
+bool unbounded_integer(const Columns &c) {
+  for (std::size_t j = 0; j < c.integrality.size(); ++j) {
+    if (c.integrality[j] == kHighsVarTypeInteger && (c.lower[j] == -kInf || c.upper[j] == kInf))
+      return true;
+  }
+  return false;
+}
+
 // Receives HiGHS's log and events (Listener), and gives it the options of
 // the problem; false when HiGHS refused either.
-bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp, Listener &listener,
-             SolveOutcome &out) {
+bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
+             const std::vector<double> &scales, Listener &listener, SolveOutcome &out) {
   if (!listen(highs, listener)) {
     out.code = TVX_ERROR_ERROR;
     return false;
@@ -413,6 +477,9 @@ bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp, Listen
     Highs_startCallback(highs, kHighsCallbackMipImprovingSolution);
   }
   set_options(options, p, lp, cols.mip, cols.scale);
+  if (cols.mip) set_mip_data_options(options, p, scales);
+  if (cols.mip && unbounded_integer(cols))
+    options.flag("mip_heuristic_run_root_reduced_cost", false);
   if (!options.ok()) out.code = TVX_ERROR_PARAM_SET_ERROR;
   return options.ok();
 }
@@ -517,7 +584,7 @@ SolveStats stats_of(void *highs) {
 
 // Our code and status for HiGHS's model status after a run that returned
 // ran; out.results.stats and out.nodes are already read.
-void set_status(void *highs, HighsInt ran, const Problem &p, const Listener &listener,
+void set_status(void *highs, HighsInt ran, const Problem &p, bool mip, const Listener &listener,
                 SolveOutcome &out) {
   Results &r = out.results;
   const bool feasible = int_info(highs, "primal_solution_status") == kHighsSolutionStatusFeasible;
@@ -556,6 +623,15 @@ void set_status(void *highs, HighsInt ran, const Problem &p, const Listener &lis
       stopped(r.stats->ipm_iters > 0 && r.stats->spx_iters == 0 ? TVX_ERROR_INTERIOR_NUMERIC
                                                                 : TVX_ERROR_SIMPLEX_NUMERIC);
       break;
+    case kHighsModelStatusSolveError:
+      // A MIP's optimum that breaks HiGHS's absolute tolerance, judged by
+      // settle_solve_error.
+      if (mip) {
+        r.status = TVX_STATUS_OPTIMAL;
+        return;
+      }
+      out.code = TVX_ERROR_ERROR;
+      break;
     case kHighsModelStatusLoadError:
     case kHighsModelStatusModelError:
       out.code = TVX_ERROR_MODEL_INPUT_ERROR;
@@ -589,7 +665,10 @@ void read_point(void *highs, const Columns &cols, bool lp, const std::vector<dou
   }
   x.resize(cols.negated.size());
   r.x = std::move(x);
-  r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
+  // Where HiGHS's check refused its point, its objective value is not
+  // that point's: the answer check computes it.
+  if (Highs_getModelStatus(highs) != kHighsModelStatusSolveError)
+    r.primal_obj = Highs_getObjectiveValue(highs) / cols.scale;
   const HighsInt duals = int_info(highs, "dual_solution_status");
   if (cols.mip ||
       (lp ? duals == kHighsSolutionStatusNone : duals != kHighsSolutionStatusFeasible)) {
@@ -653,7 +732,7 @@ void run_and_read(void *highs, const Problem &p, const Columns &cols, bool lp,
       out.nodes = std::max<int64_t>(nodes, 0);
     }
   }
-  set_status(highs, ran, p, listener, out);
+  set_status(highs, ran, p, cols.mip, listener, out);
   read_results(highs, p, cols, lp, scales, out);
 }
 
@@ -824,6 +903,35 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   out = std::move(again);
 }
 
+// A MIP whose optimum HiGHS refused by its own check (set_status): a point
+// that keeps to the model relative to its rows stands; one that does not
+// came out of presolve (a column 3.9e-8 under its bound of 1.7e-4, beside
+// 4.3e7 in a row), and the MIP is solved again without presolve. Only an
+// optimum of that run replaces the first answer: without presolve HiGHS
+// found INFEASIBLE a MIP whose equality of 1e9 its point misses by 2e-8.
+void settle_solve_error(void *highs, const Problem &p, const Columns &cols,
+                        const std::vector<double> &scales, const Listener &listener,
+                        SolveOutcome &out) {
+  const Results &r = out.results;
+  if (!cols.mip || Highs_getModelStatus(highs) != kHighsModelStatusSolveError) return;
+  if (r.x && point_violation(p, *r.x).empty()) {
+    p.log().line(
+        "HiGHS refused its optimum by its absolute tolerance; it keeps to the rows "
+        "relative to their terms.");
+    return;
+  }
+  if (out_of_time(highs, p) || p.context.stop_requested()) return;
+  p.log().line(
+      "HiGHS refused its optimum, which breaks the model: solving again without presolve.");
+  Options o(highs, p.log());
+  o.text("presolve", "off");
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
+  SolveOutcome again;
+  run_and_read(highs, p, cols, false, scales, listener, again);
+  if (again.code == TVX_ERROR_OKAY && again.results.status == TVX_STATUS_OPTIMAL)
+    out = std::move(again);
+}
+
 // A MIP with a row no integer point meets (solve/divisibility.h) is
 // INFEASIBLE without a run: on 30960000 x - 20640000 y == -15480000 HiGHS's
 // search grew its node queue until memory ran out.
@@ -892,8 +1000,8 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   }
   Listener listener;
   listener.context = &p.context;
-  if (!prepare(highs, p, cols, lp, listener, out)) return;
   const std::vector<double> scales = row_scales(p.model);
+  if (!prepare(highs, p, cols, lp, scales, listener, out)) return;
   if (!pass_model(highs, p, cols, scales)) {
     // The data is within limits() (the dispatcher checked): the cause is
     // unknown.
@@ -908,6 +1016,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     solve_lp(highs, p, cols, scales, listener, out);
   } else {
     run_and_read(highs, p, cols, false, scales, listener, out);
+    settle_solve_error(highs, p, cols, scales, listener, out);
     confirm_mip_infeasible(highs, p, cols, scales, listener, out);
   }
   settle_inf_or_ubd(highs, p, out);
