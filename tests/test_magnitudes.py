@@ -202,6 +202,25 @@ MODELS = {
         m.addConstr(6 * x[6] + 4 * x[3] - 6 * x[8] == 60)
         m.addConstr(1000 * x[5] >= 750)
         """, -17162010970.622215),
+    # An equality over integers with terms of 5e6: the relaxation's x3 =
+    # 1 + 3e-9 is integral within the tolerance, its rounding breaks the row
+    # by 0.0145, and CBC's check dropped the node with the optimum: INFEASIBLE.
+    "equality_of_integers_beside_large_terms": ("""
+        m = Model()
+        lb = [0, -2, -float("inf"), 0, -float("inf"), -float("inf")]
+        ub = [float("inf"), 4, 4, 4, float("inf"), 3]
+        obj = [3, -1, 2, 0, 1, 0]
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=TVX.INTEGER) for j in range(6)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.01 * x[2] - 0.02 * x[3] >= -0.04)
+        m.addConstr(x[3] + 3 * x[2] - x[1] >= -12)
+        m.addConstr(2 * x[0] + x[1] + x[3] + 2 * x[2] <= 9)
+        m.addConstr(2e-6 * x[1] >= 6e-6)
+        m.addConstr(x[4] + 2 * x[5] == 8)
+        m.addConstr(x[0] + 0.5 * x[5] == 4.5)
+        m.addConstr(-3280000 * x[5] + 4560000 * x[3] - 0.0145 * x[2] + 7e-6 * x[0]
+                    == -5279999.9709789995)
+        """, 4),
 }
 
 
