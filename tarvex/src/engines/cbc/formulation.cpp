@@ -59,13 +59,16 @@ double objective_scale(const Store &model) {
 }
 
 // Rows scaled as solve/prepare.h says, their sides moved to multiples of
-// the gcd (divisible_sides) first.
+// the gcd, or to the windows about them, (divisible_sides) first: CLP
+// takes no point 3e-8 short of a side that no value of the row reaches
+// closer, where the primal tolerance takes the row as met.
 void state_row(const Store &model, int i, double tolerance, Formulation &f) {
   const Rows &rows = model.rows();
   const int length = rows.terms.length(i);
   std::vector<double> value(rows.terms.value(i), rows.terms.value(i) + length);
   double lb = finite_or_inf(rows.lhs[to_size(i)]), ub = finite_or_inf(rows.rhs[to_size(i)]);
-  if (!divisible_sides(rows.terms.index(i), value.data(), length, f.integer, tolerance, lb, ub)) {
+  if (!divisible_sides(rows.terms.index(i), value.data(), length, f.integer, f.col_lb, f.col_ub,
+                       tolerance, lb, ub)) {
     f.infeasible = true;
     f.why = "the integer columns of row " + std::to_string(i) +
             " cannot meet its sides: their coefficients' greatest common divisor divides "
