@@ -294,6 +294,25 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(0.2 * x >= 5e5)
         m.addConstr(4e14 * x + 0.02 * y <= 14000)
         """, TVX.UNBOUNDED, None),
+    # x3 falls without end, but x4 - 1e8 x5 <= 0.25 leaves x4 >= 6.25 + 3 x2
+    # no room with x5 at 0 or 1. The question of a point along the ray had
+    # an answer at x5 = 1.2e-7, x4 = 12.25: UNBOUNDED.
+    "big_m_with_its_switch_off_the_integers": ("""
+        m = Model()
+        lb = [0, 0, -2, -TVX.INFINITY, 0.25, 0, 0.25, 0, -10]
+        ub = [TVX.INFINITY, 1, 4, 1, 1e4, 1, 10, 1, -9]
+        obj = [-1, 0, 2, 2, -0.01, 0.5, -1, 1000, -2]
+        kind = "IBICCBCBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(9)]
+        m.addConstr(3 * x[0] - 3 * x[2] - 3 * x[1] <= -4)
+        m.addConstr(2 * x[3] <= 0)
+        m.addConstr(x[4] - 1e8 * x[5] <= 0.25)
+        m.addConstr(x[6] - 1e6 * x[7] - 0.001 * x[5] + 0.0001 * x[3] <= 0.2499)
+        m.addConstr(-3 * x[2] + 9 * x[5] >= -9)
+        m.addConstr(3 * x[2] - 3 * x[0] - 9 * x[1] - 9 * x[5] >= 6)
+        m.addConstr(-0.003 * x[2] + 0.001 * x[4] >= 0.00625)
+        m.addConstr(-3 * x[0] + 2 * x[2] - x[6] >= -20.1)
+        """, TVX.INFEASIBLE, None),
     # HiGHS failed on this one (its point sat on the bound it puts in place of
     # the infinite one); it goes to CBC.
     "semi_continuous_up": ("""
