@@ -221,6 +221,22 @@ MODELS = {
         m.addConstr(-3280000 * x[5] + 4560000 * x[3] - 0.0145 * x[2] + 7e-6 * x[0]
                     == -5279999.9709789995)
         """, 4),
+    # 3 x1 + 0.5 x3 == 0 holds x1 = x3 = 0; CLP met it at x3 = 1.7e-9, which
+    # the 7200 x3 of the last row turned into x2 = 1, worth 10 in a penalty
+    # of 1e6 on x3: 5.998 where no exact point gives more than -4.
+    "forcing_row_beside_a_big_m": ("""
+        m = Model()
+        x = [m.addVar(ub=4, obj=-2, vtype=TVX.INTEGER), m.addVar(ub=3, vtype=TVX.INTEGER),
+             m.addVar(ub=1, obj=10), m.addVar(obj=-1e6)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3 * x[1] + 0.5 * x[3] == 0)
+        m.addConstr(-2 * x[2] + 3 * x[1] <= 3)
+        m.addConstr(x[1] + x[0] >= 2)
+        m.addConstr(x[1] - x[0] == -2)
+        m.addConstr(x[1] + 0.5 * x[2] + 0.5 * x[0] + 0.5 * x[3] <= 1.5)
+        m.addConstr(3 * x[1] + x[0] - 2 * x[3] <= 2)
+        m.addConstr(1.25e-5 * x[2] - 320 * x[0] + 2e9 * x[1] - 7200 * x[3] == -640)
+        """, -4),
 }
 
 

@@ -150,6 +150,29 @@ std::pair<double, double> activity_range(const std::vector<int> &ind,
   return {low, high};
 }
 
+// Columns that a row holds at their bounds, its side being the least or
+// the most its terms reach (3 x1 + 0.5 x3 == 0 over x1, x3 >= 0), are
+// fixed there: CLP meets such a row within its tolerance (x3 = 1.7e-9),
+// which a term of 7200 x3 in another row turned into a move of 1.25e-5
+// that the model makes at no exact point.
+void fix_forced_columns(Formulation &f) {
+  for (int i = 0; i < f.rows.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = f.rows.getVector(i);
+    const std::vector<int> ind(row.getIndices(), row.getIndices() + row.getNumElements());
+    const std::vector<double> val(row.getElements(), row.getElements() + row.getNumElements());
+    const std::pair<double, double> range = activity_range(ind, val, f);
+    const bool least = range.first == f.row_ub[to_size(i)];
+    const bool most = range.second == f.row_lb[to_size(i)];
+    if (!(least || most) || !std::isfinite(least ? range.first : range.second)) continue;
+    for (std::size_t k = 0; k < ind.size(); ++k) {
+      if (val[k] == 0) continue;
+      const auto j = to_size(ind[k]);
+      const double end = (val[k] > 0) == least ? f.col_lb[j] : f.col_ub[j];
+      f.col_lb[j] = f.col_ub[j] = end;
+    }
+  }
+}
+
 // The indicators as rows with slacks in SOS1 with their binaries.
 void state_indicators(const Store &model, Formulation &f) {
   const GenConstrs &g = model.genconstrs();
@@ -280,6 +303,7 @@ Formulation formulate(const Store &model, double tolerance) {
   const std::vector<double> unit = zero_units(model);
   std::copy(unit.begin(), unit.end(), f.unit.begin());
   for (int i = 0; i < model.num_rows(); ++i) state_row(model, i, tolerance, f);
+  fix_forced_columns(f);
   const SosSets &sos = model.sos();
   for (int k = 0; k < model.num_sos(); ++k) {
     const int len = sos.members.length(k);

@@ -11,8 +11,8 @@
 //     a switch binary (see formulation.cpp).
 // A row over integer columns with integer coefficients has its sides moved
 // inward to multiples of their greatest common divisor, or to the windows
-// about them that its other terms reach (solve/divisibility.h). Nothing is
-// presolved away.
+// about them that its other terms reach (solve/divisibility.h). Columns a
+// row holds at their bounds are fixed there. Nothing is presolved away.
 #ifndef TARVEX_ENGINES_CBC_FORMULATION_H
 #define TARVEX_ENGINES_CBC_FORMULATION_H
 
