@@ -166,7 +166,9 @@ class RoundingGate final : public CbcObject {
     // likewise, and CBC leaves out of its LPs those its point breaks by
     // little in its terms, as x - 1e9 y <= -1 at x = y = 0.
     int worst = worst_row(*solver, rounded.data(), nullptr, info->primalTolerance_);
-    if (worst < 0) worst = rounding_broken_row(*solver, x, rounded.data(), info->primalTolerance_);
+    if (worst < 0) {
+      worst = rounding_broken_row(*solver, x, rounded.data(), fixed, info->primalTolerance_);
+    }
     if (worst >= 0) {
       const Choice c = column_in(row_terms(*solver, worst), lower, upper, x);
       return c.column >= 0 ? c : any_split(*solver, info, x);
@@ -249,9 +251,11 @@ class RoundingGate final : public CbcObject {
   // share of their size, but CBC's check fixes the integer columns, and a
   // row of integer columns only is then judged as it is (x3 = 1 + 3e-9
   // beside 4.56e6 x3 broke an equality by 0.0145, and the node with the
-  // optimum was dropped). -1 for none.
+  // optimum was dropped). Only the columns that a branch can still move
+  // count: the drift of fixed ones is the business of the cuts above, and
+  // branching on other columns for it would enumerate them. -1 for none.
   int rounding_broken_row(const OsiSolverInterface &solver, const double *x, const double *rounded,
-                          double tolerance) const {
+                          const std::vector<char> &fixed, double tolerance) const {
     double worst = tolerance;
     int worst_row = -1;
     for (int i = 0; i < solver.getNumRows(); ++i) {
@@ -259,7 +263,7 @@ class RoundingGate final : public CbcObject {
       double moved = 0;
       for (int k = 0; k < row.n; ++k) {
         const int j = row.ind[k];
-        if (j < int_size(integer_) && integer_[to_size(j)])
+        if (j < int_size(integer_) && integer_[to_size(j)] && !fixed[to_size(j)])
           moved += row.val[k] * (rounded[j] - x[j]);
       }
       if (std::fabs(moved) <= tolerance) continue;
