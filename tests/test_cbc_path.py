@@ -423,6 +423,36 @@ def test_rows_of_integers_settled(worker, case, callback):
     assert got == (status, objective if objective is None else pytest.approx(objective)), got
 
 
+# Models whose rows CLP meets within its tolerance where a large term of
+# another row turns that into a point no exact one is near: (source,
+# optimum). The set of one member keeps each on CBC.
+EXACT_OPTIMA = {
+    # x2 - 2 x3 + x4 == 0.25 holds x4 at 0.25; at 0.25 + 9e-9 the last row
+    # let x2 = 0 beside x1 = 2: -2.
+    "window_column_beside_a_big_m": ("""
+        m = Model()
+        x = [m.addVar(obj=3), m.addVar(lb=-3, ub=2, obj=-1, vtype=TVX.SEMICONT),
+             m.addVar(lb=-TVX.INFINITY, ub=2, obj=1, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, ub=2, vtype=TVX.INTEGER), m.addVar(ub=0.5)]
+        m.addConstr(x[0] + 3 * x[1] >= -6)
+        m.addConstr(x[0] <= 1)
+        m.addConstr(-3 * x[0] <= 2)
+        m.addConstr(x[2] - 2 * x[3] + x[4] == 0.25)
+        m.addConstr(-1500 * x[0] + 500 * x[2] >= -5600)
+        m.addConstr(0.0124 * x[1] - 5.3e6 * x[4] - 7.786e8 * x[2] <= -1325000.0248)
+        m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
+        """, 0.0),
+}
+
+
+@pytest.mark.parametrize("callback", ["none", "noop", "offer"])
+@pytest.mark.parametrize("case", sorted(EXACT_OPTIMA))
+def test_exact_optimum(worker, case, callback):
+    build, objective = EXACT_OPTIMA[case]
+    got = solve(worker, build, callback)
+    assert got == (TVX.OPTIMAL, pytest.approx(objective, abs=1e-6)), got
+
+
 # Models on which an assertion of CLP ended the process (strong branching's
 # hot starts): (source, objective).
 ASSERTED = {

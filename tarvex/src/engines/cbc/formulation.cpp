@@ -173,6 +173,50 @@ void fix_forced_columns(Formulation &f) {
   }
 }
 
+// A continuous column that is the only other term of an equality over
+// integer columns takes the side less a multiple of their gcd; where its
+// bounds leave one such value (x2 - 2 x3 + x4 == 0.25 over x4 in [0, 0.5]
+// gives x4 = 0.25), it is fixed there: CLP met the row at x4 = 0.25 + 9e-9,
+// which 5.3e6 x4 in another row turned into a move of 0.05 that no exact
+// point makes.
+void fix_window_columns(const Store &model, Formulation &f) {
+  const Rows &rows = model.rows();
+  for (int i = 0; i < model.num_rows(); ++i) {
+    // The side as stated, its divisibility settled, in the model's units.
+    const double side = f.row_ub[to_size(i)] / row_scale(model, i);
+    if (f.row_lb[to_size(i)] != f.row_ub[to_size(i)] || !std::isfinite(side)) continue;
+    const int *ind = rows.terms.index(i);
+    const double *val = rows.terms.value(i);
+    std::vector<int> lattice_ind;
+    std::vector<double> lattice_val;
+    int column = -1;
+    double a = 0;
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      if (val[e] == 0) continue;
+      if (f.integer[to_size(ind[e])]) {
+        lattice_ind.push_back(ind[e]);
+        lattice_val.push_back(val[e]);
+      } else if (column < 0 && model.vars().type[to_size(ind[e])] == 'C') {
+        column = ind[e];
+        a = val[e];
+      } else {
+        column = -2;
+      }
+    }
+    if (column < 0 || lattice_ind.empty()) continue;
+    const double g =
+        coefficient_gcd(lattice_ind.data(), lattice_val.data(), int_size(lattice_ind), f.integer);
+    const double lo = a * (a > 0 ? f.col_lb[to_size(column)] : f.col_ub[to_size(column)]);
+    const double hi = a * (a > 0 ? f.col_ub[to_size(column)] : f.col_lb[to_size(column)]);
+    if (g == 0 || !std::isfinite(lo) || !std::isfinite(hi)) continue;
+    // The multiples m with side - m within [lo, hi].
+    const double first = std::ceil((side - hi) / g), last = std::floor((side - lo) / g);
+    if (first != last) continue;
+    const double value = (side - first * g) / a;
+    f.col_lb[to_size(column)] = f.col_ub[to_size(column)] = value;
+  }
+}
+
 // The indicators as rows with slacks in SOS1 with their binaries.
 void state_indicators(const Store &model, Formulation &f) {
   const GenConstrs &g = model.genconstrs();
@@ -303,6 +347,7 @@ Formulation formulate(const Store &model, double tolerance) {
   const std::vector<double> unit = zero_units(model);
   std::copy(unit.begin(), unit.end(), f.unit.begin());
   for (int i = 0; i < model.num_rows(); ++i) state_row(model, i, tolerance, f);
+  fix_window_columns(model, f);
   fix_forced_columns(f);
   const SosSets &sos = model.sos();
   for (int k = 0; k < model.num_sos(); ++k) {
