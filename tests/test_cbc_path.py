@@ -384,6 +384,16 @@ DIVISIBILITY = {
         m.addConstr(-1e-8 * x[3] + 1e-8 * x[1] + 1e-8 * x[4] + 3 * x[5] + x[6] == 6e-8)
         m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
         """, TVX.UNBOUNDED, None),
+    # The row leaves b only 0.5, which the indicator's binary cannot take.
+    "indicator_column_in_a_window": ("""
+        m = Model()
+        b = m.addVar(ub=1)
+        y = m.addVar(lb=-5, ub=5, vtype=TVX.INTEGER)
+        z = m.addVar(ub=10)
+        m.addConstr(y + b == 0.5)
+        m.addGenConstrIndicator(b, True, z <= 3)
+        m.setObjective(-1 * z)
+        """, TVX.INFEASIBLE, None),
     # Each row has integer points, the two together none (8 x1 + 6 x2 == -7).
     "lattice_of_two_rows": ("""
         m = Model()

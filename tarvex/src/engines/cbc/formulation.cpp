@@ -181,6 +181,9 @@ void fix_forced_columns(Formulation &f) {
 // point makes.
 void fix_window_columns(const Store &model, Formulation &f) {
   const Rows &rows = model.rows();
+  // An indicator's column is binary whatever its type (state_indicators).
+  std::vector<char> binary(f.col_lb.size(), 0);
+  for (int bin : model.genconstrs().binvar) binary[to_size(bin)] = 1;
   for (int i = 0; i < model.num_rows(); ++i) {
     // The side as stated, its divisibility settled, in the model's units.
     const double side = f.row_ub[to_size(i)] / row_scale(model, i);
@@ -196,7 +199,8 @@ void fix_window_columns(const Store &model, Formulation &f) {
       if (f.integer[to_size(ind[e])]) {
         lattice_ind.push_back(ind[e]);
         lattice_val.push_back(val[e]);
-      } else if (column < 0 && model.vars().type[to_size(ind[e])] == 'C') {
+      } else if (column < 0 && model.vars().type[to_size(ind[e])] == 'C' &&
+                 !binary[to_size(ind[e])]) {
         column = ind[e];
         a = val[e];
       } else {
