@@ -294,6 +294,25 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(0.2 * x >= 5e5)
         m.addConstr(4e14 * x + 0.02 * y <= 14000)
         """, TVX.UNBOUNDED, None),
+    # x3 falls without end, but x4 - 1e8 x5 <= 0.25 leaves x4 >= 6.25 + 3 x2
+    # no room with x5 at 0 or 1. The question of a point along the ray had
+    # an answer at x5 = 1.2e-7, x4 = 12.25: UNBOUNDED.
+    "big_m_with_its_switch_off_the_integers": ("""
+        m = Model()
+        lb = [0, 0, -2, -TVX.INFINITY, 0.25, 0, 0.25, 0, -10]
+        ub = [TVX.INFINITY, 1, 4, 1, 1e4, 1, 10, 1, -9]
+        obj = [-1, 0, 2, 2, -0.01, 0.5, -1, 1000, -2]
+        kind = "IBICCBCBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(9)]
+        m.addConstr(3 * x[0] - 3 * x[2] - 3 * x[1] <= -4)
+        m.addConstr(2 * x[3] <= 0)
+        m.addConstr(x[4] - 1e8 * x[5] <= 0.25)
+        m.addConstr(x[6] - 1e6 * x[7] - 0.001 * x[5] + 0.0001 * x[3] <= 0.2499)
+        m.addConstr(-3 * x[2] + 9 * x[5] >= -9)
+        m.addConstr(3 * x[2] - 3 * x[0] - 9 * x[1] - 9 * x[5] >= 6)
+        m.addConstr(-0.003 * x[2] + 0.001 * x[4] >= 0.00625)
+        m.addConstr(-3 * x[0] + 2 * x[2] - x[6] >= -20.1)
+        """, TVX.INFEASIBLE, None),
     # HiGHS failed on this one (its point sat on the bound it puts in place of
     # the infinite one); it goes to CBC.
     "semi_continuous_up": ("""
@@ -350,6 +369,31 @@ DIVISIBILITY = {
         m.addConstr(3 * x == 6e-8)
         m.setObjective(1 * x, TVX.MAXIMIZE)
         """, TVX.OPTIMAL, 0.0),
+    # x1 + x4 - x3 reaches 3 where 6 is asked, 3e-8 short in the row, which
+    # the primal tolerance takes as met; x0 grows without end. CLP took no
+    # point there (the set of one member keeps the model on CBC).
+    "side_within_tolerance_of_a_window": ("""
+        m = Model()
+        x = [m.addVar(obj=-3e11, vtype=TVX.SEMIINT),
+             m.addVar(lb=-3, ub=2, obj=2e11, vtype=TVX.SEMICONT),
+             m.addVar(lb=-3, ub=-1, vtype=TVX.SEMICONT),
+             m.addVar(lb=1, ub=4, obj=-3e11, vtype=TVX.SEMIINT),
+             m.addVar(lb=-2, ub=1, obj=-1e11),
+             m.addVar(lb=-TVX.INFINITY, obj=-2, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, ub=0, obj=2, vtype=TVX.INTEGER)]
+        m.addConstr(-1e-8 * x[3] + 1e-8 * x[1] + 1e-8 * x[4] + 3 * x[5] + x[6] == 6e-8)
+        m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
+        """, TVX.UNBOUNDED, None),
+    # The row leaves b only 0.5, which the indicator's binary cannot take.
+    "indicator_column_in_a_window": ("""
+        m = Model()
+        b = m.addVar(ub=1)
+        y = m.addVar(lb=-5, ub=5, vtype=TVX.INTEGER)
+        z = m.addVar(ub=10)
+        m.addConstr(y + b == 0.5)
+        m.addGenConstrIndicator(b, True, z <= 3)
+        m.setObjective(-1 * z)
+        """, TVX.INFEASIBLE, None),
     # Each row has integer points, the two together none (8 x1 + 6 x2 == -7).
     "lattice_of_two_rows": ("""
         m = Model()
@@ -387,6 +431,36 @@ def test_rows_of_integers_settled(worker, case, callback):
     build, status, objective = DIVISIBILITY[case]
     got = solve(worker, build, callback, max_time=60)
     assert got == (status, objective if objective is None else pytest.approx(objective)), got
+
+
+# Models whose rows CLP meets within its tolerance where a large term of
+# another row turns that into a point no exact one is near: (source,
+# optimum). The set of one member keeps each on CBC.
+EXACT_OPTIMA = {
+    # x2 - 2 x3 + x4 == 0.25 holds x4 at 0.25; at 0.25 + 9e-9 the last row
+    # let x2 = 0 beside x1 = 2: -2.
+    "window_column_beside_a_big_m": ("""
+        m = Model()
+        x = [m.addVar(obj=3), m.addVar(lb=-3, ub=2, obj=-1, vtype=TVX.SEMICONT),
+             m.addVar(lb=-TVX.INFINITY, ub=2, obj=1, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, ub=2, vtype=TVX.INTEGER), m.addVar(ub=0.5)]
+        m.addConstr(x[0] + 3 * x[1] >= -6)
+        m.addConstr(x[0] <= 1)
+        m.addConstr(-3 * x[0] <= 2)
+        m.addConstr(x[2] - 2 * x[3] + x[4] == 0.25)
+        m.addConstr(-1500 * x[0] + 500 * x[2] >= -5600)
+        m.addConstr(0.0124 * x[1] - 5.3e6 * x[4] - 7.786e8 * x[2] <= -1325000.0248)
+        m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
+        """, 0.0),
+}
+
+
+@pytest.mark.parametrize("callback", ["none", "noop", "offer"])
+@pytest.mark.parametrize("case", sorted(EXACT_OPTIMA))
+def test_exact_optimum(worker, case, callback):
+    build, objective = EXACT_OPTIMA[case]
+    got = solve(worker, build, callback)
+    assert got == (TVX.OPTIMAL, pytest.approx(objective, abs=1e-6)), got
 
 
 # Models on which an assertion of CLP ended the process (strong branching's

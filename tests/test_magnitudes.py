@@ -279,6 +279,41 @@ MODELS = {
         m.addConstr(6 * x[6] + 4 * x[3] - 6 * x[8] == 60)
         m.addConstr(1000 * x[5] >= 750)
         """, -17162010970.622215),
+    # An equality over integers with terms of 5e6: the relaxation's x3 =
+    # 1 + 3e-9 is integral within the tolerance, its rounding breaks the row
+    # by 0.0145, and CBC's check dropped the node with the optimum: INFEASIBLE.
+    "equality_of_integers_beside_large_terms": ("""
+        m = Model()
+        lb = [0, -2, -float("inf"), 0, -float("inf"), -float("inf")]
+        ub = [float("inf"), 4, 4, 4, float("inf"), 3]
+        obj = [3, -1, 2, 0, 1, 0]
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=TVX.INTEGER) for j in range(6)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.01 * x[2] - 0.02 * x[3] >= -0.04)
+        m.addConstr(x[3] + 3 * x[2] - x[1] >= -12)
+        m.addConstr(2 * x[0] + x[1] + x[3] + 2 * x[2] <= 9)
+        m.addConstr(2e-6 * x[1] >= 6e-6)
+        m.addConstr(x[4] + 2 * x[5] == 8)
+        m.addConstr(x[0] + 0.5 * x[5] == 4.5)
+        m.addConstr(-3280000 * x[5] + 4560000 * x[3] - 0.0145 * x[2] + 7e-6 * x[0]
+                    == -5279999.9709789995)
+        """, 4),
+    # 3 x1 + 0.5 x3 == 0 holds x1 = x3 = 0; CLP met it at x3 = 1.7e-9, which
+    # the 7200 x3 of the last row turned into x2 = 1, worth 10 in a penalty
+    # of 1e6 on x3: 5.998 where no exact point gives more than -4.
+    "forcing_row_beside_a_big_m": ("""
+        m = Model()
+        x = [m.addVar(ub=4, obj=-2, vtype=TVX.INTEGER), m.addVar(ub=3, vtype=TVX.INTEGER),
+             m.addVar(ub=1, obj=10), m.addVar(obj=-1e6)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3 * x[1] + 0.5 * x[3] == 0)
+        m.addConstr(-2 * x[2] + 3 * x[1] <= 3)
+        m.addConstr(x[1] + x[0] >= 2)
+        m.addConstr(x[1] - x[0] == -2)
+        m.addConstr(x[1] + 0.5 * x[2] + 0.5 * x[0] + 0.5 * x[3] <= 1.5)
+        m.addConstr(3 * x[1] + x[0] - 2 * x[3] <= 2)
+        m.addConstr(1.25e-5 * x[2] - 320 * x[0] + 2e9 * x[1] - 7200 * x[3] == -640)
+        """, -4),
 }
 
 

@@ -27,6 +27,16 @@ double coefficient_gcd(const int *ind, const double *val, int length,
 bool divisible_sides(const int *ind, const double *val, int length,
                      const std::vector<char> &integer, double tolerance, double &lb, double &ub);
 
+// The same for a row that also has other columns, or integer ones off the
+// gcd's lattice (a term of 1e-8 beside 3 and 1), of finite bounds lb[j]
+// and ub[j] (a semi-continuous column's taken with 0): when their terms
+// span less than the gcd of the rest, a.x lies in windows around the
+// multiples, and a side between two windows moves to the nearer one
+// inside, or, within tolerance of the one outside, to its edge.
+bool divisible_sides(const int *ind, const double *val, int length,
+                     const std::vector<char> &integer, const std::vector<double> &lb_of,
+                     const std::vector<double> &ub_of, double tolerance, double &lb, double &ub);
+
 // Per column of the model, whether it takes integer values only.
 std::vector<char> integer_columns(const Store &model);
 

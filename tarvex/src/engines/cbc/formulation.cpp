@@ -59,13 +59,16 @@ double objective_scale(const Store &model) {
 }
 
 // Rows scaled as solve/prepare.h says, their sides moved to multiples of
-// the gcd (divisible_sides) first.
+// the gcd, or to the windows about them, (divisible_sides) first: CLP
+// takes no point 3e-8 short of a side that no value of the row reaches
+// closer, where the primal tolerance takes the row as met.
 void state_row(const Store &model, int i, double tolerance, Formulation &f) {
   const Rows &rows = model.rows();
   const int length = rows.terms.length(i);
   std::vector<double> value(rows.terms.value(i), rows.terms.value(i) + length);
   double lb = finite_or_inf(rows.lhs[to_size(i)]), ub = finite_or_inf(rows.rhs[to_size(i)]);
-  if (!divisible_sides(rows.terms.index(i), value.data(), length, f.integer, tolerance, lb, ub)) {
+  if (!divisible_sides(rows.terms.index(i), value.data(), length, f.integer, f.col_lb, f.col_ub,
+                       tolerance, lb, ub)) {
     f.infeasible = true;
     f.why = "the integer columns of row " + std::to_string(i) +
             " cannot meet its sides: their coefficients' greatest common divisor divides "
@@ -145,6 +148,77 @@ std::pair<double, double> activity_range(const std::vector<int> &ind,
   }
   // inf - inf cannot arise: each side sums terms of one sign of infinity.
   return {low, high};
+}
+
+// Columns that a row holds at their bounds, its side being the least or
+// the most its terms reach (3 x1 + 0.5 x3 == 0 over x1, x3 >= 0), are
+// fixed there: CLP meets such a row within its tolerance (x3 = 1.7e-9),
+// which a term of 7200 x3 in another row turned into a move of 1.25e-5
+// that the model makes at no exact point.
+void fix_forced_columns(Formulation &f) {
+  for (int i = 0; i < f.rows.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = f.rows.getVector(i);
+    const std::vector<int> ind(row.getIndices(), row.getIndices() + row.getNumElements());
+    const std::vector<double> val(row.getElements(), row.getElements() + row.getNumElements());
+    const std::pair<double, double> range = activity_range(ind, val, f);
+    const bool least = range.first == f.row_ub[to_size(i)];
+    const bool most = range.second == f.row_lb[to_size(i)];
+    if (!(least || most) || !std::isfinite(least ? range.first : range.second)) continue;
+    for (std::size_t k = 0; k < ind.size(); ++k) {
+      if (val[k] == 0) continue;
+      const auto j = to_size(ind[k]);
+      const double end = (val[k] > 0) == least ? f.col_lb[j] : f.col_ub[j];
+      f.col_lb[j] = f.col_ub[j] = end;
+    }
+  }
+}
+
+// A continuous column that is the only other term of an equality over
+// integer columns takes the side less a multiple of their gcd; where its
+// bounds leave one such value (x2 - 2 x3 + x4 == 0.25 over x4 in [0, 0.5]
+// gives x4 = 0.25), it is fixed there: CLP met the row at x4 = 0.25 + 9e-9,
+// which 5.3e6 x4 in another row turned into a move of 0.05 that no exact
+// point makes.
+void fix_window_columns(const Store &model, Formulation &f) {
+  const Rows &rows = model.rows();
+  // An indicator's column is binary whatever its type (state_indicators).
+  std::vector<char> binary(f.col_lb.size(), 0);
+  for (int bin : model.genconstrs().binvar) binary[to_size(bin)] = 1;
+  for (int i = 0; i < model.num_rows(); ++i) {
+    // The side as stated, its divisibility settled, in the model's units.
+    const double side = f.row_ub[to_size(i)] / row_scale(model, i);
+    if (f.row_lb[to_size(i)] != f.row_ub[to_size(i)] || !std::isfinite(side)) continue;
+    const int *ind = rows.terms.index(i);
+    const double *val = rows.terms.value(i);
+    std::vector<int> lattice_ind;
+    std::vector<double> lattice_val;
+    int column = -1;
+    double a = 0;
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      if (val[e] == 0) continue;
+      if (f.integer[to_size(ind[e])]) {
+        lattice_ind.push_back(ind[e]);
+        lattice_val.push_back(val[e]);
+      } else if (column < 0 && model.vars().type[to_size(ind[e])] == 'C' &&
+                 !binary[to_size(ind[e])]) {
+        column = ind[e];
+        a = val[e];
+      } else {
+        column = -2;
+      }
+    }
+    if (column < 0 || lattice_ind.empty()) continue;
+    const double g =
+        coefficient_gcd(lattice_ind.data(), lattice_val.data(), int_size(lattice_ind), f.integer);
+    const double lo = a * (a > 0 ? f.col_lb[to_size(column)] : f.col_ub[to_size(column)]);
+    const double hi = a * (a > 0 ? f.col_ub[to_size(column)] : f.col_lb[to_size(column)]);
+    if (g == 0 || !std::isfinite(lo) || !std::isfinite(hi)) continue;
+    // The multiples m with side - m within [lo, hi].
+    const double first = std::ceil((side - hi) / g), last = std::floor((side - lo) / g);
+    if (first != last) continue;
+    const double value = (side - first * g) / a;
+    f.col_lb[to_size(column)] = f.col_ub[to_size(column)] = value;
+  }
 }
 
 // The indicators as rows with slacks in SOS1 with their binaries.
@@ -277,6 +351,8 @@ Formulation formulate(const Store &model, double tolerance) {
   const std::vector<double> unit = zero_units(model);
   std::copy(unit.begin(), unit.end(), f.unit.begin());
   for (int i = 0; i < model.num_rows(); ++i) state_row(model, i, tolerance, f);
+  fix_window_columns(model, f);
+  fix_forced_columns(f);
   const SosSets &sos = model.sos();
   for (int k = 0; k < model.num_sos(); ++k) {
     const int len = sos.members.length(k);

@@ -10,8 +10,10 @@
 //   - per semi-continuous or semi-integer variable whose range excludes 0,
 //     a switch binary (see formulation.cpp).
 // A row over integer columns with integer coefficients has its sides moved
-// inward to multiples of their greatest common divisor. Nothing is
-// presolved away.
+// inward to multiples of their greatest common divisor, or to the windows
+// about them that its other terms reach (solve/divisibility.h). Columns a
+// row holds at their bounds, or at the one value its lattice leaves them,
+// are fixed there. Nothing is presolved away.
 #ifndef TARVEX_ENGINES_CBC_FORMULATION_H
 #define TARVEX_ENGINES_CBC_FORMULATION_H
 

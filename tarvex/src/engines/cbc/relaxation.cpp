@@ -86,6 +86,15 @@ Fixed outside_window(const Formulation::Set &set, const std::vector<int> &touche
   return outside;
 }
 
+// x with the model's integral columns rounded.
+std::vector<double> rounded(const Problem &p, std::vector<double> x) {
+  for (int j = 0; j < p.model.num_vars(); ++j) {
+    if (is_integral_type(p.model.vars().type[to_size(j)]))
+      x[to_size(j)] = std::nearbyint(x[to_size(j)]);
+  }
+  return x;
+}
+
 Settled gave_up(Settled s, const char *why) {
   s.kind = Settled::kGaveUp;
   s.why = why;
@@ -564,16 +573,29 @@ Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds)
                    Param::MIP_MaxStallingNodes, Param::SPX_MaxIterations}) {
     params[id] = defaults[id];
   }
-  const Problem problem{question, params, p_.context, Hessian(), true};
-  SolveOutcome out;
-  highs_engine().solve(problem, out);
-  const Results &r = out.results;
-  if (r.x && (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL)) {
-    return point_violation(asked, *r.x).empty() ? Search::kPoint : Search::kFailed;
-  }
-  if (r.status == TVX_STATUS_INFEASIBLE && out.code == TVX_ERROR_OKAY) return Search::kNone;
-  if (p_.context.stop_requested() || out.code == TVX_ERROR_ABORT_TIME_LIMIT) {
-    return Search::kStopped;
+  // A point whose rounding breaks a row is no answer (x5 = 1.2e-7 held
+  // x4 - 1e8 x5 <= 0.25 at x4 = 12.25, where x5 = 0 or 1 holds none): the
+  // question is asked again with the tightest integrality tolerance, whose
+  // answer stands.
+  const double tightest = param_def(Param::MIP_IntegerTolerance).minval;
+  for (const double integrality : {params[Param::MIP_IntegerTolerance], tightest}) {
+    params[Param::MIP_IntegerTolerance] = integrality;
+    const Problem problem{question, params, p_.context, Hessian(), true};
+    SolveOutcome out;
+    highs_engine().solve(problem, out);
+    const Results &r = out.results;
+    if (r.x && (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL)) {
+      if (!point_violation(asked, *r.x).empty()) return Search::kFailed;
+      if (integrality == tightest || point_violation(asked, rounded(asked, *r.x)).empty()) {
+        return Search::kPoint;
+      }
+      continue;
+    }
+    if (r.status == TVX_STATUS_INFEASIBLE && out.code == TVX_ERROR_OKAY) return Search::kNone;
+    if (p_.context.stop_requested() || out.code == TVX_ERROR_ABORT_TIME_LIMIT) {
+      return Search::kStopped;
+    }
+    return Search::kFailed;
   }
   return Search::kFailed;
 }

@@ -165,7 +165,10 @@ class RoundingGate final : public CbcObject {
     // may break a row by more than the tolerance already. The pool's cuts
     // likewise, and CBC leaves out of its LPs those its point breaks by
     // little in its terms, as x - 1e9 y <= -1 at x = y = 0.
-    const int worst = worst_row(*solver, rounded.data(), nullptr, info->primalTolerance_);
+    int worst = worst_row(*solver, rounded.data(), nullptr, info->primalTolerance_);
+    if (worst < 0) {
+      worst = rounding_broken_row(*solver, x, rounded.data(), fixed, info->primalTolerance_);
+    }
     if (worst >= 0) {
       const Choice c = column_in(row_terms(*solver, worst), lower, upper, x);
       return c.column >= 0 ? c : any_split(*solver, info, x);
@@ -241,6 +244,43 @@ class RoundingGate final : public CbcObject {
       }
     }
     return worst_row;
+  }
+
+  // The row whose break the rounding alone grows the most beyond the
+  // tolerance, judged absolutely: worst_row allows a row of large terms a
+  // share of their size, but CBC's check fixes the integer columns, and a
+  // row of integer columns only is then judged as it is (x3 = 1 + 3e-9
+  // beside 4.56e6 x3 broke an equality by 0.0145, and the node with the
+  // optimum was dropped). Only the columns that a branch can still move
+  // count: the drift of fixed ones is the business of the cuts above, and
+  // branching on other columns for it would enumerate them. -1 for none.
+  int rounding_broken_row(const OsiSolverInterface &solver, const double *x, const double *rounded,
+                          const std::vector<char> &fixed, double tolerance) const {
+    double worst = tolerance;
+    int worst_row = -1;
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+      const Terms row = row_terms(solver, i);
+      double moved = 0;
+      for (int k = 0; k < row.n; ++k) {
+        const int j = row.ind[k];
+        if (j < int_size(integer_) && integer_[to_size(j)] && !fixed[to_size(j)])
+          moved += row.val[k] * (rounded[j] - x[j]);
+      }
+      if (std::fabs(moved) <= tolerance) continue;
+      const double added = beyond(row, rounded) - beyond(row, x);
+      if (added > worst) {
+        worst = added;
+        worst_row = i;
+      }
+    }
+    return worst_row;
+  }
+
+  // How far the row's activity a.x lies outside its sides.
+  static double beyond(const Terms &row, const double *x) {
+    double activity = 0;
+    for (int k = 0; k < row.n; ++k) activity += row.val[k] * x[row.ind[k]];
+    return std::max({row.lb - activity, activity - row.ub, 0.0});
   }
 
   // Whether the LP has a row with exactly the cut's terms and sides.
