@@ -58,10 +58,15 @@ void CheckedClp::recheck_without_costs() {
   if (std::none_of(given, given + n, [](double c) { return std::fabs(c) >= kLargeCost; })) return;
   const std::vector<double> cost(given, given + n);
   const std::vector<double> none(cost.size(), 0.0);
+  // A cutoff below 0 would end the question before it is answered.
+  double limit = 0;
+  getDblParam(OsiDualObjectiveLimit, limit);
+  setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
   setObjective(none.data());
   OsiClpSolverInterface::resolve();
   const bool feasible = isProvenOptimal();
   setObjective(cost.data());
+  setDblParam(OsiDualObjectiveLimit, limit);
   if (!feasible) return;
   bool dual = true;
   OsiHintStrength strength = OsiHintIgnore;
