@@ -168,6 +168,49 @@ MODELS = {
         y = m.addVar(ub=4, obj=1e-5)
         m.addConstr(s >= 3)
         """, 3e19),
+    # CLP's dual simplex took the relaxation, the one point x0 = 4, x2 = 1,
+    # x5 = 5, for infeasible beside a cost of 1e15 or more: INFEASIBLE on
+    # the CBC path.
+    "penalty_paid_at_the_only_point": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=1, ub=4, obj=-3000.0, vtype=TVX.SEMICONT))
+        x.append(m.addVar(ub=1, obj=-300.0, vtype=TVX.BINARY))
+        x.append(m.addVar(ub=1, obj=0.2, vtype=TVX.BINARY))
+        x.append(m.addVar(ub=4, obj=1e-05))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=1, obj=-30.0))
+        x.append(m.addVar(ub=5, obj=1e19))
+        m.addConstr(x[2] + 3 * x[4] + x[5] == 6)
+        m.addConstr(2 * x[4] - x[2] - x[0] + 3 * x[1] <= -5)
+        m.addConstr(2 * x[2] >= -3)
+        m.addGenConstrIndicator(x[1], True, -3 * x[2] + x[4] >= -6)
+        """, 5e19 - 3000 * 4 + 0.2),
+    # A penalty of 3.59e14 on x6 >= 5000 - x1 where x1 <= 2 (by hand, in the
+    # model's units before the objective was multiplied by 0.359: x1 = 2,
+    # x6 = 4998, x3 = 1, x4 = 0.25). CLP's dual simplex found its LPs
+    # infeasible: TarvexError -1 on the CBC path.
+    "penalty_beside_a_big_m_in_other_units": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=3.0, obj=0.00359, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=1000.0, ub=10000000.0, obj=0.0, vtype=TVX.SEMICONT))
+        x.append(m.addVar(ub=1.0, obj=-0.359, vtype=TVX.BINARY))
+        x.append(m.addVar(ub=1.0435145570280704, obj=-3.4402970000000005e-06))
+        x.append(m.addVar(lb=24999.999999999996, ub=49999.99999999999,
+                          obj=-3.5900000000000007e-12))
+        x.append(m.addVar(ub=1.0, obj=0.359, vtype=TVX.BINARY))
+        x.append(m.addVar(obj=359000000000000.0))
+        m.addConstr(-0.13128710000000002 * x[3] >= -0.548)
+        m.addConstr(175.5 * x[1] + 17.55 * x[6] >= 877500000.0)
+        m.addConstr(1.0 * x[1] + 1000.0 * x[0] <= 8000000.0)
+        m.addConstr(3.8000000000000003 * x[4] - 950000000000000.0 * x[5] - 38.0 * x[2]
+                    + 36.415400000000005 * x[3] <= 95038.0)
+        m.addConstr(695.2500000000001 * x[2] + 309.0 * x[5] + 0.309 * x[1] <= 618.0)
+        m.addConstr(95830.0 * x[3] + 100000.0 * x[0] >= 50000.0)
+        m.addGenConstrIndicator(x[2], True, -0.0028749 * x[3] + 0.003 * x[2] - 2e-06 * x[1]
+                                + 0.001 * x[0] <= -0.006)
+        m.addGenConstrIndicator(x[2], True, 0.001 * x[1] + 0.9583 * x[3] - 3.0 * x[0] == 3.0)
+        """, 0.359 * (1e19 * 4998 - 1e-5 - 1e-6 * 0.25)),
     # Costs all under the engines' absolute tolerance: an objective in
     # nanodollars is still an objective.
     "tiny_costs": ("""

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <CoinPackedMatrix.hpp>
 #include <CoinWarmStart.hpp>
@@ -15,6 +16,10 @@ namespace {
 // opinion: pivots of a small coefficient over a large one fall under CLP's
 // tolerances from about here.
 constexpr double kWide = 1e6;
+// The cost from which an LP found infeasible is asked again without its
+// costs: CLP's default infeasibility cost, well below the costs its dual
+// simplex fails on, scaled or not.
+constexpr double kLargeCost = 1e10;
 
 }  // namespace
 
@@ -22,17 +27,53 @@ OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
   return copy_data ? new CheckedClp(*this) : new CheckedClp();
 }
 
+void CheckedClp::initialSolve() {
+  OsiClpSolverInterface::initialSolve();
+  if (infeasible()) recheck_without_costs();
+}
+
 void CheckedClp::resolve() {
   OsiClpSolverInterface::resolve();
-  if (!isProvenPrimalInfeasible()) return;
+  if (!infeasible()) return;
+  if (wide_coefficients(*this)) {
+    const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
+    setWarmStart(slack.get());
+    OsiClpSolverInterface::initialSolve();
+    if (!infeasible()) return;
+  }
+  recheck_without_costs();
+}
+
+bool CheckedClp::infeasible() const {
+  if (!isProvenPrimalInfeasible()) return false;
   // The dual simplex stops once its objective passes the cutoff, as CBC asks.
   double limit = 0;
   getDblParam(OsiDualObjectiveLimit, limit);
-  if (limit < getInfinity() && getObjValue() * getObjSense() > limit) return;
-  if (!wide_coefficients(*this)) return;
-  const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
-  setWarmStart(slack.get());
-  initialSolve();
+  return !(limit < getInfinity() && getObjValue() * getObjSense() > limit);
+}
+
+void CheckedClp::recheck_without_costs() {
+  const int n = getNumCols();
+  const double *given = getObjCoefficients();
+  if (std::none_of(given, given + n, [](double c) { return std::fabs(c) >= kLargeCost; })) return;
+  const std::vector<double> cost(given, given + n);
+  const std::vector<double> none(cost.size(), 0.0);
+  // A cutoff below 0 would end the question before it is answered.
+  double limit = 0;
+  getDblParam(OsiDualObjectiveLimit, limit);
+  setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
+  setObjective(none.data());
+  OsiClpSolverInterface::resolve();
+  const bool feasible = isProvenOptimal();
+  setObjective(cost.data());
+  setDblParam(OsiDualObjectiveLimit, limit);
+  if (!feasible) return;
+  bool dual = true;
+  OsiHintStrength strength = OsiHintIgnore;
+  getHintParam(OsiDoDualInResolve, dual, strength);
+  setHintParam(OsiDoDualInResolve, false, OsiHintDo);
+  OsiClpSolverInterface::resolve();
+  setHintParam(OsiDoDualInResolve, dual, strength);
 }
 
 bool wide_coefficients(const OsiSolverInterface &lp) {

@@ -7,6 +7,13 @@
 // cutoff) is solved again from the slack basis, as CBC's own check of a
 // solution solves. Strong branching, whose hot starts this cannot reach,
 // is for LPs that are not wide.
+//
+// CLP's dual simplex also finds LPs with a cost of 1e15 or more (less once
+// its scaling has magnified it) infeasible that are not, from the slack
+// basis too: a relaxation whose one point pays a penalty of 1e17. As
+// feasibility does not depend on the costs, an LP with a large cost found
+// infeasible is asked again without them, and one that has a point is
+// solved from it by the primal simplex.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -19,7 +26,15 @@ class CheckedClp final : public OsiClpSolverInterface {
   CheckedClp() = default;
   // CBC and its heuristics work on clones: they stay checked.
   OsiSolverInterface *clone(bool copy_data = true) const override;
+  void initialSolve() override;
   void resolve() override;
+
+ private:
+  // Whether CLP found the LP infeasible, and not merely beyond the cutoff.
+  bool infeasible() const;
+  // The LP found infeasible judged again without its costs where it has a
+  // large one.
+  void recheck_without_costs();
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
