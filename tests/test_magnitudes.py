@@ -304,6 +304,30 @@ MODELS = {
         m.addGenConstrIndicator(x[2], True, 2e6 * x[3] - 3.504e9 * x[1] - 3e6 * x[0] >= -8e6)
         m.addGenConstrIndicator(x[2], False, -1.39 * x[3] + 9741.12 * x[1] >= 5.56)
         """, INFEASIBLE),
+    # x7 >= 0.25 meets 5000 x7 - 1.25e13 x8 - 0.005 x6 - 0.5 x2 <= 1250 with
+    # x2 = x6 = x8 = 0, where the optimum lies; a knapsack cover of the row,
+    # summed under the rounding of 1.25e13, cut that off: 334806.975.
+    "knapsack_row_beside_a_big_m": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [2, -inf, 0, 0.1, -inf, 0, 0, 0.25, 0, -inf]
+        ub = [150000, 0.04314994606256742, 1, 15000, inf, 0.02, 1, 1000, 1, inf]
+        obj = [83700, 0, -27900, -279000, -83700, -34875000, -83700, 27.9, -27900000, 55800]
+        kind = "NCBSICBCBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-0.2 * x[3] - 0.04 * x[2] + 0.02 * x[0] - 0.02 * x[9] >= 0.04)
+        m.addConstr(0.134 * x[4] <= 0)
+        m.addConstr(73000 * x[3] + 21900 * x[0] - 7300 * x[2] - 7300 * x[4] + 676710 * x[1]
+                    == 87600)
+        m.addConstr(-4.2e-08 * x[0] + 1.4e-08 * x[4] + 1.4e-08 * x[2] - 2.8e-07 * x[3]
+                    + 1.2978e-06 * x[1] + 2.8e-08 * x[9] == -8.4e-08)
+        m.addConstr(7100 * x[3] + 710 * x[0] <= 53250000)
+        m.addConstr(500 * x[5] + 10000 * x[6] + 0.001 * x[0] >= 1.003)
+        m.addConstr(5000 * x[7] - 1.25e13 * x[8] - 0.005 * x[6] - 0.5 * x[2] <= 1250)
+        m.addGenConstrIndicator(x[2], True, -9e6 * x[3] <= 9e5)
+        m.addGenConstrIndicator(x[2], True, 5860 * x[0] + 175800 * x[3] + 5860 * x[4] <= 11720)
+        """, 348687.225),
 }
 
 
