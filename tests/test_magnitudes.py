@@ -79,8 +79,9 @@ def penalty(cost):
 
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
+INFEASIBLE = "INFEASIBLE"
 
-# source, known optimum (or UNBOUNDED).
+# source, known optimum (or UNBOUNDED, INFEASIBLE).
 MODELS = {
     # Scaled so that its largest coefficient was 1, the row held y at
     # 1e-9, which HiGHS dropped: 5 instead of 6.
@@ -357,6 +358,54 @@ MODELS = {
         m.addConstr(3 * x[1] + x[0] - 2 * x[3] <= 2)
         m.addConstr(1.25e-5 * x[2] - 320 * x[0] + 2e9 * x[1] - 7200 * x[3] == -640)
         """, -4),
+    # In its own units x4 >= 0.25 and x4 + 1e-5 x1 <= 0.25002 - 1e4 x5 with
+    # x1 = 3 at the rounded root point leave no x4 and no other point either.
+    # Here x4 is in units of 1/129: the completion of that rounding held it
+    # 8e-8 below its bound, within CLP's tolerance, and at the bound the row
+    # broke by 1e-5: OPTIMAL 15.0025.
+    "completion_below_a_bound_in_small_units": ("""
+        m = Model()
+        lb = [-TVX.INFINITY, 0, 0, 0, 0.25 / 129, 0]
+        ub = [3, 4 / 3504, 1, 1, 100 / 129, 1]
+        obj = [3, 10512, 3, -3, 1.29, -50]
+        kind = "ISBBCB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(6)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1e7 * x[3] + 7.008e10 * x[1] + 3e7 * x[0] + 1e7 * x[2] == 1e8)
+        m.addConstr(x[3] - 3 * x[0] + 3504 * x[1] + 2 * x[2] >= -7)
+        m.addConstr(129 * x[4] - 1e4 * x[5] + 1e-6 * x[3] + 0.03504 * x[1] <= 0.25002)
+        m.addConstr(41300 * x[5] + 123900 * x[2] + 82600 * x[0] - 15983100 * x[4] >= 130095)
+        m.addConstr(2250 * x[5] + 3000 * x[2] + 10512000 * x[1] + 1000 * x[0] >= 8750)
+        m.addConstr(-658 * x[3] - 91672.56 * x[4] + 3290 * x[5] <= 1467.34)
+        m.addConstr(4.68399 * x[4] + 0.1866 * x[3] - 0.06834 * x[2] - 19972.8 * x[1]
+                    <= -11.3852225)
+        m.addGenConstrIndicator(x[2], True, 2e6 * x[3] - 3.504e9 * x[1] - 3e6 * x[0] >= -8e6)
+        m.addGenConstrIndicator(x[2], False, -1.39 * x[3] + 9741.12 * x[1] >= 5.56)
+        """, INFEASIBLE),
+    # x7 >= 0.25 meets 5000 x7 - 1.25e13 x8 - 0.005 x6 - 0.5 x2 <= 1250 with
+    # x2 = x6 = x8 = 0, where the optimum lies; a knapsack cover of the row,
+    # summed under the rounding of 1.25e13, cut that off: 334806.975.
+    "knapsack_row_beside_a_big_m": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [2, -inf, 0, 0.1, -inf, 0, 0, 0.25, 0, -inf]
+        ub = [150000, 0.04314994606256742, 1, 15000, inf, 0.02, 1, 1000, 1, inf]
+        obj = [83700, 0, -27900, -279000, -83700, -34875000, -83700, 27.9, -27900000, 55800]
+        kind = "NCBSICBCBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-0.2 * x[3] - 0.04 * x[2] + 0.02 * x[0] - 0.02 * x[9] >= 0.04)
+        m.addConstr(0.134 * x[4] <= 0)
+        m.addConstr(73000 * x[3] + 21900 * x[0] - 7300 * x[2] - 7300 * x[4] + 676710 * x[1]
+                    == 87600)
+        m.addConstr(-4.2e-08 * x[0] + 1.4e-08 * x[4] + 1.4e-08 * x[2] - 2.8e-07 * x[3]
+                    + 1.2978e-06 * x[1] + 2.8e-08 * x[9] == -8.4e-08)
+        m.addConstr(7100 * x[3] + 710 * x[0] <= 53250000)
+        m.addConstr(500 * x[5] + 10000 * x[6] + 0.001 * x[0] >= 1.003)
+        m.addConstr(5000 * x[7] - 1.25e13 * x[8] - 0.005 * x[6] - 0.5 * x[2] <= 1250)
+        m.addGenConstrIndicator(x[2], True, -9e6 * x[3] <= 9e5)
+        m.addGenConstrIndicator(x[2], True, 5860 * x[0] + 175800 * x[3] + 5860 * x[4] <= 11720)
+        """, 348687.225),
 }
 
 
@@ -365,8 +414,8 @@ MODELS = {
 def test_known_optima(worker, case, path):
     build, objective = MODELS[case]
     got = solve(worker, build, path)
-    if objective == UNBOUNDED:
-        assert got[:1] == [TVX.UNBOUNDED], got
+    if objective in (UNBOUNDED, INFEASIBLE):
+        assert got[:1] == [getattr(TVX, objective)], got
         return
     assert not isinstance(got, str) and got[0] == TVX.OPTIMAL, got
     assert got[1] == pytest.approx(objective, rel=1e-9, abs=1e-12)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include <CoinPackedMatrix.hpp>
 #include <OsiSolverInterface.hpp>
 
 #include "solve/answer_check.h"
@@ -14,6 +15,36 @@ namespace {
 // The completion's primal tolerance (completion.h).
 double completion_tolerance(const Problem &p) {
   return std::min(10 * p.param(Param::SPX_PrimalTolerance), 0.1);
+}
+
+// lp's point within its column bounds, where the search takes it, or empty
+// when it then breaks a row of lp, as stated there, beyond tol relative to
+// the row's size. CLP holds bounds and rows within its tolerance in its
+// scaled terms: a column in units of 1/129 went 8e-8 below its bound, and
+// beside it at the bound a row broke by 1e-5.
+std::vector<double> within_bounds(const OsiSolverInterface &lp, double tol) {
+  const int columns = lp.getNumCols();
+  std::vector<double> x(lp.getColSolution(), lp.getColSolution() + columns);
+  for (int j = 0; j < columns; ++j) {
+    x[to_size(j)] = std::clamp(x[to_size(j)], lp.getColLower()[j], lp.getColUpper()[j]);
+  }
+  const CoinPackedMatrix &rows = *lp.getMatrixByRow();
+  const double inf = lp.getInfinity();
+  for (int i = 0; i < lp.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = rows.getVector(i);
+    double activity = 0, size = 0;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      const double t = row.getElements()[e] * x[to_size(row.getIndices()[e])];
+      activity += t;
+      size += std::fabs(t);
+    }
+    const double lower = lp.getRowLower()[i], upper = lp.getRowUpper()[i];
+    if ((lower > -inf && activity < lower - tol * (1 + std::max(std::fabs(lower), size))) ||
+        (upper < inf && activity > upper + tol * (1 + std::max(std::fabs(upper), size)))) {
+      return {};
+    }
+  }
+  return x;
 }
 
 }  // namespace
@@ -44,9 +75,11 @@ std::vector<double> complete_point(const Problem &p, const Formulation &f,
   lp->setDblParam(OsiPrimalTolerance, completion_tolerance(p));
   lp->initialSolve();
   if (!lp->isProvenOptimal()) return {};
-  const double *x = lp->getColSolution();
-  if (!point_violation(p, std::vector<double>(x, x + n)).empty()) return {};
-  return std::vector<double>(x, x + lp->getNumCols());
+  std::vector<double> x = within_bounds(*lp, completion_tolerance(p));
+  if (x.empty() || !point_violation(p, std::vector<double>(x.begin(), x.begin() + n)).empty()) {
+    return {};
+  }
+  return x;
 }
 
 }  // namespace tvx

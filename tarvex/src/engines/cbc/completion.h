@@ -22,9 +22,11 @@ namespace tvx {
 // SPX/PrimalTolerance, which CBC's own check of its points and the answer
 // check (answer_check.h) both accept: fixed values leave no room to mend a
 // row, and a point given within the engines' tolerances (a row off by
-// 2e-7) is completed like an exact one. Empty when nothing is given, when no
-// completion exists, or when it fails the model (point_violation:
-// integrality of the completed columns included).
+// 2e-7) is completed like an exact one. The point returned lies within the
+// column bounds and meets the rows so, relative to their size, as base and
+// cuts state them. Empty when nothing is given, when no completion exists,
+// or when it fails the model (point_violation: integrality of the
+// completed columns included).
 std::vector<double> complete_point(const Problem &p, const Formulation &f,
                                    const OsiSolverInterface &base, const std::vector<double> &given,
                                    const std::vector<OsiRowCut> &cuts = {});

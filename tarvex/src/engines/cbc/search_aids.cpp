@@ -18,6 +18,7 @@
 #include <CglKnapsackCover.hpp>
 #include <CglMixedIntegerRounding2.hpp>
 #include <CglTwomir.hpp>
+#include <CoinPackedMatrix.hpp>
 #include <OsiSolverInterface.hpp>
 
 #include "engines/cbc/completion.h"
@@ -33,6 +34,31 @@ bool rounding_ends(const Formulation &f) {
     if (f.integer[j] && (std::isinf(f.col_lb[j]) || std::isinf(f.col_ub[j]))) return false;
   }
   return true;
+}
+
+// The rows whose knapsack covers double arithmetic can tell: those whose
+// sides and terms at their larger finite bound (a binary's is 1; the
+// generator nets the others into the side) stay within kKnapsackReach. It
+// sums them and judges a cover with absolute tolerances of 1e-8, under the
+// rounding of larger numbers: beside 1.25e13 x8, -0.005 x6 - 0.5 x2 <= 0
+// became the cover x2 + x6 + x8 >= 1, which cut off the optimum at 0.
+std::vector<int> knapsack_rows(const OsiSolverInterface &base) {
+  constexpr double kKnapsackReach = 1e6;
+  const CoinPackedMatrix &rows = *base.getMatrixByRow();
+  const double inf = base.getInfinity();
+  const auto finite = [inf](double v) { return std::fabs(v) < inf ? std::fabs(v) : 0.0; };
+  std::vector<int> tested;
+  for (int i = 0; i < base.getNumRows(); ++i) {
+    double reach = std::max(finite(base.getRowLower()[i]), finite(base.getRowUpper()[i]));
+    const CoinShallowPackedVector row = rows.getVector(i);
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      const int j = row.getIndices()[e];
+      const double bound = std::max(finite(base.getColLower()[j]), finite(base.getColUpper()[j]));
+      reach = std::max(reach, std::fabs(row.getElements()[e]) * std::max(bound, 1.0));
+    }
+    if (reach <= kKnapsackReach) tested.push_back(i);
+  }
+  return tested;
 }
 
 // A heuristic that ends whatever the bounds, for the models that go
@@ -92,7 +118,11 @@ void add_search_aids(CbcModel &cbc, const Problem &p, const Formulation &f,
   CglMixedIntegerRounding2 rounding;
   CglFlowCover flow;
   cbc.addCutGenerator(&gomory, -1, "Gomory");
-  cbc.addCutGenerator(&knapsack, -1, "Knapsack");
+  const std::vector<int> tested = knapsack_rows(base);
+  if (int_size(tested) < base.getNumRows()) {
+    knapsack.setTestedRowIndices(int_size(tested), tested.data());
+  }
+  if (!tested.empty()) cbc.addCutGenerator(&knapsack, -1, "Knapsack");
   cbc.addCutGenerator(&clique, -1, "Clique");
   cbc.addCutGenerator(&rounding, -1, "MixedIntegerRounding2");
   cbc.addCutGenerator(&flow, -1, "FlowCover");

@@ -15,7 +15,9 @@ namespace tvx {
 // as loaded, alive as long as cbc. Probing is left out: with the sets in
 // the model its bound fixings were seen to cut off true optima. Heuristics
 // know only integer variables: the search must refuse their points that
-// break a set. Two-MIR cuts join where f is the model's own MIP.
+// break a set. Two-MIR cuts join where f is the model's own MIP. Knapsack
+// covers only of rows whose numbers the generator's absolute tolerances
+// can tell apart (a big-M row's are not).
 void add_search_aids(CbcModel &cbc, const Problem &p, const Formulation &f,
                      const OsiSolverInterface &base);
 
