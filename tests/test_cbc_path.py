@@ -322,6 +322,28 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(y <= -x + 1)
         m.setObjective(-1 * y - 3 * x)
         """, TVX.UNBOUNDED, None),
+    # x2 falls without end at a cost of 1.4e-8 beside costs of 1e12: no row
+    # of the objective's bound holds that ray, and the search's LPs with one
+    # found no point (INF_OR_UBD). The ray is followed from the point
+    # x1 = 2, x5 = 3.413: UNBOUNDED; HiGHS loses the ray's cost and answers
+    # OPTIMAL, so either stands.
+    "ray_cost_lost_beside_big_costs": ("""
+        m = Model()
+        lb = [0, 1, -TVX.INFINITY, 0, 0, 0]
+        ub = [1, 3, 0, 1e4, 1, TVX.INFINITY]
+        obj = [-1e-4, 0, -1.3763773063530337e-08, 250, -1e6, -1e12]
+        kind = "CNCCBC"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(6)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x[0] + 3 * x[1] <= 11)
+        m.addConstr(-3 * x[1] <= -6)
+        m.addConstr(-1 * x[0] + x[1] >= 2)
+        m.addConstr(-2 * x[0] - x[1] >= -3)
+        m.addConstr(1000 * x[2] - 0.5 * x[5] <= 3)
+        m.addConstr(x[3] - 2.5e9 * x[4] + 1e-5 * x[0] <= 0)
+        m.addConstr(2.25 * x[4] + 0.5 * x[5] == 1.7065)
+        m.addConstr(-1 * x[3] - x[4] - x[5] + 0.5 * x[0] == -3.413)
+        """, (TVX.UNBOUNDED, TVX.OPTIMAL), None),
 }
 
 
@@ -330,7 +352,8 @@ UNBOUNDED_RELAXATION = {
 def test_unbounded_relaxation(worker, case, callback):
     build, status, objective = UNBOUNDED_RELAXATION[case]
     got = solve(worker, build, callback, max_time=5)
-    assert got[0] == status, got
+    # A tuple: the answers that stand where a path may lose a tiny ray.
+    assert got[0] in (status if isinstance(status, tuple) else (status,)), got
     if objective is not None:
         assert got[1] == pytest.approx(objective, abs=1e-6)
 

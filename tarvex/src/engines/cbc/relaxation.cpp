@@ -44,6 +44,10 @@ constexpr double kRoundingShare = 1e-12;
 // A ray enters a row when it moves the row into its side by more than this
 // share of its terms.
 constexpr double kEntered = 1e-4;
+// The span of costs beyond which a small ray's slope is lost in the
+// rounding of the bound row's larger terms (a double holds 16 digits), and
+// the search's unscaled LPs call its points infeasible.
+constexpr double kBoundRowSpan = 1e15;
 
 using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
@@ -136,6 +140,9 @@ class Settler {
   // A ray of the part's relaxation whose slope exceeds the dual tolerance,
   // scaled into the box |d| <= 1; empty when there is none.
   std::vector<double> ray(const OsiClpSolverInterface &part);
+  // Whether the slope of the small ray d lies beyond kBoundRowSpan below
+  // the largest cost: no bound row can hold it, so it is followed instead.
+  bool beyond_bound_row(const std::vector<double> &d) const;
   // The LP of ray(), its costs magnified by magnified, solved.
   std::unique_ptr<OsiClpSolverInterface> cone_lp(const OsiClpSolverInterface &part,
                                                  double magnified);
@@ -218,6 +225,11 @@ Settler::Lp Settler::solve(OsiClpSolverInterface &lp) {
     if (!ray_possible(lp)) return Lp::kOptimal;
     ray_ = ray(lp);
     if (ray_.empty() && stop_.fired) return Lp::kStopped;
+    if (ray_.empty() && small_ray_ && beyond_bound_row(small_d_)) {
+      small_ray_ = false;
+      ray_ = std::move(small_d_);
+      small_d_.clear();
+    }
     return ray_.empty() ? Lp::kOptimal : Lp::kUnbounded;
   }
   if (stop_.fired) return Lp::kStopped;
@@ -313,6 +325,19 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
     return {};
   }
   return d;
+}
+
+bool Settler::beyond_bound_row(const std::vector<double> &d) const {
+  double largest = 0;
+  double slope = 0;
+  for (std::size_t j = 0; j < d.size(); ++j) {
+    largest = std::max(largest, std::fabs(f_.cost[j]));
+    slope -= f_.cost[j] * d[j];
+  }
+  for (std::size_t j = d.size(); j < f_.cost.size(); ++j) {
+    largest = std::max(largest, std::fabs(f_.cost[j]));
+  }
+  return slope > 0 && largest > kBoundRowSpan * slope;
 }
 
 std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterface &part,
