@@ -79,6 +79,8 @@ def penalty(cost):
 
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
+INFEASIBLE = "INFEASIBLE"
+STATUSES = {UNBOUNDED: TVX.UNBOUNDED, INFEASIBLE: TVX.INFEASIBLE}
 
 # source, known optimum (or UNBOUNDED).
 MODELS = {
@@ -395,6 +397,28 @@ MODELS = {
         m.addConstr(2e-4 * x[1] - 2e-4 * x[4] + 3e-4 * x[0] + 1e-4 * x[2] + 0.1 * x[5] >= -6e-4)
         m.addConstr(x[4] + x[0] + 2 * x[2] + 2 * x[3] == 13)
         """, 4e15),
+    # The relaxation is unbounded, and CLP answered nothing for one of its
+    # parts: TarvexError -1. Whichever member of the set is nonzero, or
+    # none, the rows ask integers for a half, x1 for less than 0, or x8 and
+    # x9 for values beyond their bounds: no point.
+    "unbounded_relaxation_with_a_part_clp_cannot_solve": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [2, 1, -inf, -inf, -inf, 0, 0, 0, -inf, 0]
+        ub = [inf, inf, inf, 4, inf, inf, 100, 1, 0, inf]
+        obj = [1, 0, -2, 1, 0, 3, 0.001, -0.5, 1, 1]
+        kind = "SNICICCBII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1e13 * x[0] + 1e13 * x[4] + 2e13 * x[5] + 3e13 * x[1] + 3e13 * x[2]
+                    - 1e13 * x[3] + 2e13 * x[8] >= 7e13)
+        m.addConstr(-x[4] - x[3] + x[2] - 3 * x[5] == -3)
+        m.addConstr(3 * x[2] - 2 * x[4] - 3 * x[1] + 3 * x[3] + 2 * x[8] - x[9] == -4)
+        m.addConstr(3 * x[5] - 3 * x[4] + x[9] >= -3)
+        m.addConstr(-2 * x[3] + 3 * x[5] + 3 * x[4] + x[2] - 2 * x[1] - 3 * x[0] == 0)
+        m.addConstr(x[6] - 1e10 * x[7] + 1e-6 * x[4] <= 0.001001)
+        m.addSOS(TVX.SOS_TYPE1, [x[3], x[0], x[4], x[2]], [1, 2, 3, 6])
+        """, INFEASIBLE),
 }
 
 
@@ -403,8 +427,8 @@ MODELS = {
 def test_known_optima(worker, case, path):
     build, objective = MODELS[case]
     got = solve(worker, build, path)
-    if objective == UNBOUNDED:
-        assert got[:1] == [TVX.UNBOUNDED], got
+    if objective in STATUSES:
+        assert got[:1] == [STATUSES[objective]], got
         return
     assert not isinstance(got, str) and got[0] == TVX.OPTIMAL, got
     assert got[1] == pytest.approx(objective, rel=1e-9, abs=1e-12)
