@@ -406,6 +406,66 @@ MODELS = {
         m.addGenConstrIndicator(x[2], True, -9e6 * x[3] <= 9e5)
         m.addGenConstrIndicator(x[2], True, 5860 * x[0] + 175800 * x[3] + 5860 * x[4] <= 11720)
         """, 348687.225),
+    # In 3 x4 + 2 x1 + 2 x3 == 7 the semi-continuous x1 moves too, yet x3
+    # passed for the row's one continuous column and was fixed at 0.5:
+    # 10.03 where x1 = 2.5, x3 = 1 give 20.025; with the other rows of the
+    # model, whose x3 must be 0, INFEASIBLE.
+    "semi_continuous_beside_the_one_continuous_column": ("""
+        m = Model()
+        x1 = m.addVar(lb=2, ub=float("inf"), obj=0.01, vtype=TVX.SEMICONT)
+        x3 = m.addVar(ub=1, obj=20)
+        x4 = m.addVar(vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3 * x4 + 2 * x1 + 2 * x3 == 7)
+        """, 20.025),
+    "semi_continuous_beside_a_big_m_equality": ("""
+        m = Model()
+        x = [m.addVar(obj=-2e-5, vtype=TVX.BINARY),
+             m.addVar(lb=2, ub=float("inf"), obj=0.01, vtype=TVX.SEMICONT),
+             m.addVar(obj=-0.03, vtype=TVX.BINARY), m.addVar(ub=1, obj=20),
+             m.addVar(obj=-3e-7, vtype=TVX.BINARY), m.addVar(obj=-1e19)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1e13 * x[3] - 3e13 * x[0] - 1e13 * x[4] == -1e13)
+        m.addConstr(1e6 * x[2] - 2e6 * x[1] + 1e9 * x[5] >= -6e6)
+        m.addConstr(x[2] - x[1] == -1)
+        m.addConstr(3 * x[4] + 2 * x[1] + 2 * x[3] == 7)
+        """, -0.0100003),
+    # x4 + x0 + 2 x2 + 2 x3 == 13 with x0 held at 0: x4 was fixed at 1
+    # beside the semi-continuous x2, which costs 3e16.
+    "semi_continuous_beside_penalty_costs": ("""
+        m = Model()
+        x = [m.addVar(ub=1, obj=2e16), m.addVar(lb=-2, obj=-2e15),
+             m.addVar(lb=2, ub=float("inf"), vtype=TVX.SEMICONT),
+             m.addVar(lb=2, ub=4, vtype=TVX.SEMIINT), m.addVar(ub=1, obj=-3e16),
+             m.addVar(obj=-1e12)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1e14 * x[0] == 0)
+        m.addConstr(-3 * x[0] - 3 * x[3] <= -12)
+        m.addConstr(2e-4 * x[1] - 2e-4 * x[4] + 3e-4 * x[0] + 1e-4 * x[2] + 0.1 * x[5] >= -6e-4)
+        m.addConstr(x[4] + x[0] + 2 * x[2] + 2 * x[3] == 13)
+        """, 4e15),
+    # The relaxation is unbounded, and CLP answered nothing for one of its
+    # parts: TarvexError -1. Whichever member of the set is nonzero, or
+    # none, the rows ask integers for a half, x1 for less than 0, or x8 and
+    # x9 for values beyond their bounds: no point.
+    "unbounded_relaxation_with_a_part_clp_cannot_solve": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [2, 1, -inf, -inf, -inf, 0, 0, 0, -inf, 0]
+        ub = [inf, inf, inf, 4, inf, inf, 100, 1, 0, inf]
+        obj = [1, 0, -2, 1, 0, 3, 0.001, -0.5, 1, 1]
+        kind = "SNICICCBII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1e13 * x[0] + 1e13 * x[4] + 2e13 * x[5] + 3e13 * x[1] + 3e13 * x[2]
+                    - 1e13 * x[3] + 2e13 * x[8] >= 7e13)
+        m.addConstr(-x[4] - x[3] + x[2] - 3 * x[5] == -3)
+        m.addConstr(3 * x[2] - 2 * x[4] - 3 * x[1] + 3 * x[3] + 2 * x[8] - x[9] == -4)
+        m.addConstr(3 * x[5] - 3 * x[4] + x[9] >= -3)
+        m.addConstr(-2 * x[3] + 3 * x[5] + 3 * x[4] + x[2] - 2 * x[1] - 3 * x[0] == 0)
+        m.addConstr(x[6] - 1e10 * x[7] + 1e-6 * x[4] <= 0.001001)
+        m.addSOS(TVX.SOS_TYPE1, [x[3], x[0], x[4], x[2]], [1, 2, 3, 6])
+        """, INFEASIBLE),
 }
 
 

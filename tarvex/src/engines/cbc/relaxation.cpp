@@ -183,6 +183,10 @@ class Settler {
   // it would prove nothing, but infeasibility, which the feasibility
   // question, bounded, settles.
   Settled unsettled(Settled s);
+  // The status of a part's relaxation as solve() gives it, but for one CLP
+  // cannot answer: a part without a point of the model adds neither a ray
+  // nor a bound, as an infeasible one.
+  Lp part_status(Lp status, const Fixed &part);
 
   const Problem &p_;
   const Formulation &f_;
@@ -660,6 +664,18 @@ Settled Settler::unsettled(Settled s) {
   }
 }
 
+Settler::Lp Settler::part_status(Lp status, const Fixed &part) {
+  if (status != Lp::kFailed) return status;
+  switch (feasible(part)) {
+    case Search::kNone:
+      return Lp::kInfeasible;
+    case Search::kStopped:
+      return Lp::kStopped;
+    default:
+      return Lp::kFailed;
+  }
+}
+
 Settled Settler::run() {
   Settled s;
   if (infeasible_for_highs()) {
@@ -687,7 +703,7 @@ Settled Settler::run() {
     parts.pop_back();
     std::unique_ptr<OsiClpSolverInterface> lp = relaxation(part);
     if (!lp) continue;
-    switch (solve(*lp)) {
+    switch (part_status(solve(*lp), part)) {
       case Lp::kOptimal:
         any_bounded = true;
         bound = std::min(bound, lp->getObjValue());

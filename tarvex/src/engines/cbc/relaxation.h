@@ -17,6 +17,8 @@
 // A ray needs a column that moves beyond 1e-7 of the largest move of the
 // model's columns, or whose term moves one of its rows beyond 1e-7 of the
 // row's terms: held at 0, it would leave no ray.
+// A part whose relaxation CLP gives no answer for is searched for a feasible
+// point: without one it is left out, as a part without a relaxation is.
 // Every feasible point of the model lies in some part, so the least bound
 // of the bounded parts bounds the objective of every point, and a model
 // with no bounded part has none: the search
