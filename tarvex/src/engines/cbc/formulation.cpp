@@ -192,6 +192,8 @@ void fix_window_columns(const Store &model, Formulation &f) {
     const double *val = rows.terms.value(i);
     std::vector<int> lattice_ind;
     std::vector<double> lattice_val;
+    // -1 for none yet, -2 once a second or other term rules the row out:
+    // a continuous term after it must not take it back.
     int column = -1;
     double a = 0;
     for (int e = 0; e < rows.terms.length(i); ++e) {
@@ -199,7 +201,7 @@ void fix_window_columns(const Store &model, Formulation &f) {
       if (f.integer[to_size(ind[e])]) {
         lattice_ind.push_back(ind[e]);
         lattice_val.push_back(val[e]);
-      } else if (column < 0 && model.vars().type[to_size(ind[e])] == 'C' &&
+      } else if (column == -1 && model.vars().type[to_size(ind[e])] == 'C' &&
                  !binary[to_size(ind[e])]) {
         column = ind[e];
         a = val[e];
