@@ -475,6 +475,21 @@ EXACT_OPTIMA = {
         m.addConstr(0.0124 * x[1] - 5.3e6 * x[4] - 7.786e8 * x[2] <= -1325000.0248)
         m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
         """, 0.0),
+    # The semi-continuous x0 before x1 in the last row: x1 was taken for its
+    # only continuous term and fixed at 0.25, where the row above needs 1.
+    "window_column_after_a_semi_continuous_term": ("""
+        m = Model()
+        x = [m.addVar(lb=-3, ub=2, vtype=TVX.SEMICONT), m.addVar(ub=1),
+             m.addVar(lb=-10, ub=-7, obj=1, vtype=TVX.INTEGER),
+             m.addVar(ub=20, obj=-3, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-3 * x[0] == 9)
+        m.addConstr(-x[0] - 2 * x[1] == 1)
+        m.addConstr(-12 * x[2] - 12 * x[3] >= -84)
+        m.addConstr(12 * x[2] + 18 * x[3] <= 168.5)
+        m.addConstr(2.25 * x[0] + x[1] + 2 * x[2] + 2 * x[3] == 8.25)
+        m.addSOS(TVX.SOS_TYPE1, [x[2]], [1])
+        """, -49.0),
 }
 
 

@@ -150,6 +150,14 @@ SWITCHED = ([("I", 0, 1, 3), ("C", 0, 4, -0.5), ("I", 0, 10, 1)], TVX.MINIMIZE,
 PINNED = ([("I", 0, 4, 0), ("C", 0, 1, 10), ("C", 0, INF, -1e6)], TVX.MAXIMIZE,
           [([(0, 1)], "==", 2)], [])
 
+# x1 = 1 by a row up front, and a lazy row whose term of 1e-4 x0 lies beside
+# one of 1e4 x1: x0 = -2 at x2 = 0 breaks it by 3e-4, beyond CLP's tolerance
+# as stated but not in the cut's units. The cut rejected the candidate yet
+# never reached the node's LP, whose point was then taken for feasible and
+# the node, with x2 = 1 and the optimum, lost.
+FIXED_BESIDE = ([("C", -2, 1, -3), ("I", 0, 1, 0), ("I", 0, 1, -1)], TVX.MAXIMIZE,
+                [([(1, 1)], "==", 1)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -178,6 +186,8 @@ SCALED = [
      -1200 * 25 + 370 * 23.308 - 2.59 * 9),
     ("coefficient 3e-5 beside terms of 640", PINNED,
      [([(1, 3e-5), (2, -1000), (0, 320)], "==", 640)], 10 - 1e6 * 3e-8),
+    ("coefficient 1e-4 beside a fixed term of 1e4", FIXED_BESIDE,
+     [([(1, -1e4), (0, 1e-4), (2, 72)], ">=", -1e4 + 1e-4)], 5.0),
 ]
 
 

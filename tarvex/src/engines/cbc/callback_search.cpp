@@ -179,7 +179,10 @@ void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   sync_check_lp();
   const double *x = solver.getColSolution();
   // The pool first: the node is re-solved with the cuts its point breaks
-  // before anything is asked about this point. A cut its LP holds already
+  // on their sides as stated, as a cut given for it would reject it, before
+  // anything is asked about this point (judged in a cut's units, 1e-5 off
+  // beside terms of 9e6 kept the cut from the LP, and the node was lost
+  // with its point, taken for feasible). A cut its LP holds already
   // is met as CLP meets it. CBC leaves some cuts of a round out: one of two
   // it finds parallel among them, which comes again alone, and one its
   // point breaks by too little for CBC, which would come without end.
@@ -187,7 +190,7 @@ void SearchHooks::round(const OsiSolverInterface &solver, OsiCuts &cs) {
   tries_.resize(pool_.size(), 0);
   bool pooled = false;
   for (std::size_t k = 0; k < pool_.size(); ++k) {
-    if (held_[k] == 1 || tries_[k] >= kCutTries || violation(pool_[k], x) <= clp_tol_) continue;
+    if (held_[k] == 1 || tries_[k] >= kCutTries || pool_[k].violated(x) <= clp_tol_) continue;
     cs.insert(pool_[k]);
     ++tries_[k];
     pooled = true;

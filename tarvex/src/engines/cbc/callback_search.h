@@ -7,18 +7,19 @@
 //     stated as the same row up front would be (scaled by a power of two,
 //     solve/prepare.h), and a point's violation is measured on it as
 //     stated; the generator adds the cuts the node's point breaks beyond
-//     CLP's tolerance at every node first, unless the node's LP holds them
-//     already: CLP met those as it meets rows, and they are judged within
-//     a wider tolerance (within CLP's, a point CLP keeps would be rejected
-//     without end). A point meets the cuts its LP does not hold within
-//     CLP's tolerance, as CBC's check then meets them (a wider one let
-//     candidates through that the check refused, and their nodes were
-//     lost). They are rows of the LP CBC checks candidates with as well:
-//     CBC takes a candidate as that LP's point with the integer columns
-//     fixed, which must keep the cuts over the other columns as the node
-//     did. CBC deduces from the rows at the start whether the objective
-//     moves in steps, which the cuts may undo: where a continuous column
-//     has a cost, its cutoff increment is put back.
+//     CLP's tolerance on their sides as stated (as a cut given at MIPSOL
+//     rejects its candidate) at every node first, unless the node's LP
+//     holds them already: CLP met those as it meets rows, and they are
+//     judged within a wider tolerance (within CLP's, a point CLP keeps
+//     would be rejected without end). A point meets the cuts its LP does
+//     not hold within CLP's tolerance, as CBC's check then meets them (a
+//     wider one let candidates through that the check refused, and their
+//     nodes were lost). They are rows of the LP CBC checks candidates with
+//     as well: CBC takes a candidate as that LP's point with the integer
+//     columns fixed, which must keep the cuts over the other columns as the
+//     node did. CBC deduces from the rows at the start whether the
+//     objective moves in steps, which the cuts may undo: where a continuous
+//     column has a cost, its cutoff increment is put back.
 //   - MIPSOL: every candidate incumbent of the main search is judged before
 //     CBC may take it. It is rejected, without a call, when it violates a
 //     cut of the pool; otherwise MIPSOL is called with it, and a cut given
