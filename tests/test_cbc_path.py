@@ -552,17 +552,10 @@ def test_no_assertion_ends_the_process(worker, case, callback):
     assert got == (TVX.OPTIMAL, pytest.approx(objective, abs=1e-6))
 
 
-# The relaxation is unbounded (x2 grows) and the two rows have no integer
-# point together (8 x1 + 6 x2 == -7), which no row alone shows; the set
-# keeps the model from HiGHS, so the settling stage searches with CBC, a
+# The lattice of two rows, whose relaxation is unbounded once x2 grows; the
+# set keeps the model from HiGHS, so the settling stage searches with CBC, a
 # tree that never closes over the free x1.
-UNSETTLED_RELAXATION = """
-m = Model()
-x0 = m.addVar(vtype=TVX.INTEGER)
-x1 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
-x2 = m.addVar(vtype=TVX.INTEGER)
-m.addConstr(x0 + 3 * x1 + 2 * x2 == -3)
-m.addConstr(x0 - 5 * x1 - 4 * x2 == 4)
+UNSETTLED_RELAXATION = textwrap.dedent(DIVISIBILITY["lattice_of_two_rows"][0]) + """
 z = m.addVar(lb=-TVX.INFINITY)
 w = m.addVar(ub=1)
 m.addSOS(TVX.SOS_TYPE1, [z, w], [1, 2])
