@@ -98,9 +98,12 @@ struct Columns {
   // The costs HiGHS is handed are the model's times this (cost_scale, in
   // solve/prepare.h); objective values and duals come back divided by it.
   double scale = 1;
+  // HiGHS's column j is the model's x_j in units of unit[j] (set_mip_units);
+  // empty when every one is 1.
+  std::vector<double> unit;
 
   // HiGHS holds its own copy once the model is passed; the rest of the run
-  // reads only negated, split and mip.
+  // reads only negated, split, unit and mip.
   void drop_passed() noexcept {
     std::vector<double>().swap(cost);
     std::vector<double>().swap(lower);
@@ -108,6 +111,28 @@ struct Columns {
     std::vector<HighsInt>().swap(integrality);
   }
 };
+
+// A MIP's column handed as continuous and boxed in small units (both
+// bounds within kSmallUnit) is handed to HiGHS in units of the larger
+// bound, a power of two (so exact): its MIP judges bounds and rows with one
+// absolute tolerance, and beside a column bounded by 8.3e-5 with 5.9e6 in
+// a row its presolve took a model for infeasible, or a worse point for
+// optimal, that in the column's own units it solved. Not by the units of
+// its rows: a column scaled up beside a row of 1e11 broke the simplex.
+constexpr double kSmallUnit = 1.0 / 1024;
+
+void set_mip_units(Columns &c) {
+  for (std::size_t j = 0; j < c.lower.size(); ++j) {
+    const double bound = std::max(std::fabs(c.lower[j]), std::fabs(c.upper[j]));
+    if (c.integrality[j] != kHighsVarTypeContinuous || !(bound > 0 && bound < kSmallUnit)) continue;
+    if (c.unit.empty()) c.unit.assign(c.lower.size(), 1.0);
+    const double u = std::exp2(std::round(std::log2(bound)));
+    c.unit[j] = u;
+    c.lower[j] /= u;
+    c.upper[j] /= u;
+    c.cost[j] *= u;
+  }
+}
 
 void split_free_integers(Columns &c) {
   const std::size_t n = c.cost.size();
@@ -179,6 +204,7 @@ Columns columns_of(const Problem &p) {
     c.integrality[j] = type;
     c.mip = c.mip || type != kHighsVarTypeContinuous;
   }
+  if (c.mip && p.hessian.empty()) set_mip_units(c);
   split_free_integers(c);
   return c;
 }
@@ -193,6 +219,7 @@ void to_highs_point(const Columns &cols, int n, std::vector<HighsInt> &index,
   const std::size_t given = index.size();
   for (std::size_t k = 0; k < given; ++k) {
     const std::size_t j = to_size(index[k]);
+    if (!cols.unit.empty()) value[k] /= cols.unit[j];
     if (cols.negated[j]) value[k] = -value[k];
     if (part[j] >= 0 && value[k] < 0) {
       index.push_back(n + part[j]);
@@ -312,15 +339,17 @@ double mip_feasibility_tolerance(const Problem &p, const std::vector<double> &sc
 }
 
 // Below HiGHS's default only where the model has an entry that it would
-// drop (the model's rows as HiGHS is handed them, scaled by scales): a
-// 1e-9 x1 beside 360 x3 was lost, and with it the optimum.
-double mip_small_matrix_value(const Store &model, const std::vector<double> &scales) {
+// drop (the model's rows as HiGHS is handed them, scaled by scales and
+// units): a 1e-9 x1 beside 360 x3 was lost, and with it the optimum.
+double mip_small_matrix_value(const Store &model, const std::vector<double> &scales,
+                              const std::vector<double> &units) {
   double smallest = kInf;
   const Rows &rows = model.rows();
   for (int i = 0; i < model.num_rows(); ++i) {
     const double s = scales.empty() ? 1 : scales[to_size(i)];
     for (int e = 0; e < rows.terms.length(i); ++e) {
-      const double a = std::fabs(rows.terms.value(i)[e]) * s;
+      const double u = units.empty() ? 1 : units[to_size(rows.terms.index(i)[e])];
+      const double a = std::fabs(rows.terms.value(i)[e]) * s * u;
       if (a > 0) smallest = std::min(smallest, a);
     }
   }
@@ -329,9 +358,10 @@ double mip_small_matrix_value(const Store &model, const std::vector<double> &sca
 }
 
 // The options of a MIP that follow from its data as HiGHS is handed it.
-void set_mip_data_options(Options &o, const Problem &p, const std::vector<double> &scales) {
+void set_mip_data_options(Options &o, const Problem &p, const std::vector<double> &scales,
+                          const std::vector<double> &units) {
   o.real("mip_feasibility_tolerance", mip_feasibility_tolerance(p, scales));
-  o.real("small_matrix_value", mip_small_matrix_value(p.model, scales));
+  o.real("small_matrix_value", mip_small_matrix_value(p.model, scales, units));
 }
 
 void set_mip_options(Options &o, const Problem &p, double scale) {
@@ -477,7 +507,7 @@ bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
     Highs_startCallback(highs, kHighsCallbackMipImprovingSolution);
   }
   set_options(options, p, lp, cols.mip, cols.scale);
-  if (cols.mip) set_mip_data_options(options, p, scales);
+  if (cols.mip) set_mip_data_options(options, p, scales, cols.unit);
   if (cols.mip && unbounded_integer(cols))
     options.flag("mip_heuristic_run_root_reduced_cost", false);
   if (!options.ok()) out.code = TVX_ERROR_PARAM_SET_ERROR;
@@ -502,15 +532,17 @@ bool pass_model(void *highs, const Problem &p, const Columns &cols,
   const Store &model = p.model;
   const ColumnView &a = model.columns();
   std::vector<HighsInt> a_start(a.beg.begin(), a.beg.end());
-  const bool copied = cols.any_negated || !scales.empty() || !cols.split.empty();
+  const bool copied =
+      cols.any_negated || !scales.empty() || !cols.split.empty() || !cols.unit.empty();
   std::vector<double> a_value;
   std::vector<HighsInt> a_index;
   if (copied) {
     a_value = a.val;
     for (int j = 0; j < model.num_vars(); ++j) {
-      const double sign = cols.negated[to_size(j)] ? -1.0 : 1.0;
+      const double factor = (cols.negated[to_size(j)] ? -1.0 : 1.0) *
+                            (cols.unit.empty() ? 1.0 : cols.unit[to_size(j)]);
       for (std::size_t k = a.beg[to_size(j)]; k < a.beg[to_size(j) + 1]; ++k) {
-        a_value[k] *= scales.empty() ? sign : sign * scales[to_size(a.row[k])];
+        a_value[k] *= scales.empty() ? factor : factor * scales[to_size(a.row[k])];
       }
     }
     a_index.assign(a.row.begin(), a.row.end());
@@ -664,6 +696,7 @@ void read_point(void *highs, const Columns &cols, bool lp, const std::vector<dou
     x[to_size(cols.split[k])] -= x[cols.negated.size() + k];
   }
   x.resize(cols.negated.size());
+  for (std::size_t j = 0; j < cols.unit.size(); ++j) x[j] *= cols.unit[j];
   r.x = std::move(x);
   // Where HiGHS's check refused its point, its objective value is not
   // that point's: the answer check computes it.
