@@ -195,4 +195,12 @@ CbcObject *new_ordered_set(CbcModel *model, const Formulation &f, int k) {
   return new OrderedSet(model, set.member, std::move(unit), set.type, k);
 }
 
+bool keeps_sets(const CbcModel &model, const double *x) {
+  for (int k = 0; k < model.numberObjects(); ++k) {
+    const auto *set = dynamic_cast<const OrderedSet *>(model.object(k));
+    if (set != nullptr && !set->satisfied(set->window(x))) return false;
+  }
+  return true;
+}
+
 }  // namespace tvx

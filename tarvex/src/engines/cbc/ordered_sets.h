@@ -17,6 +17,12 @@ namespace tvx {
 // identified by k; the caller owns it.
 CbcObject *new_ordered_set(CbcModel *model, const Formulation &f, int k);
 
+// Whether x keeps every ordered set of model as its branching judges them.
+// CBC takes a heuristic's point on its integer columns alone, and the
+// answer check's tolerance on a bound lets a semi-continuous column in
+// small units stand between 0 and its switch's bound.
+bool keeps_sets(const CbcModel &model, const double *x);
+
 }  // namespace tvx
 
 #endif
