@@ -456,6 +456,18 @@ MODELS = {
         m.addConstr(8e11 * x >= 1.5e7)
         m.addConstr(y <= 2.5)
         """, -4),
+    # The same from a start that gives y alone: the LP that completes it
+    # left the switch at 0.75, keeping no set, and the start at -2.5 cut
+    # off the optimum.
+    "semi_continuous_in_small_units_completing_a_start": ("""
+        m = Model()
+        y = m.addVar(ub=3, obj=1, vtype=TVX.INTEGER)
+        x = m.addVar(lb=2.5e-5, ub=float("inf"), obj=-240000, vtype=TVX.SEMICONT)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(8e11 * x >= 1.5e7)
+        m.addConstr(y <= 2.5)
+        y.Start = 2
+        """, -4),
     # The relaxation is unbounded, and CLP answered nothing for one of its
     # parts: TarvexError -1. Whichever member of the set is nonzero, or
     # none, the rows ask integers for a half, x1 for less than 0, or x8 and
