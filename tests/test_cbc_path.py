@@ -344,6 +344,20 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(2.25 * x[4] + 0.5 * x[5] == 1.7065)
         m.addConstr(-1 * x[3] - x[4] - x[5] + 0.5 * x[0] == -3.413)
         """, (TVX.UNBOUNDED, TVX.OPTIMAL), None),
+    # The rows hold x within [1.875e-5, 2e-5], short of its semi-continuous
+    # range from 2.5e-5: no point. The search for a point of the relaxation
+    # took one of CBC's pump at x = 1.875e-5 with the switch off, which
+    # breaks the switch's set, and the model came back UNBOUNDED along r.
+    "semi_continuous_in_small_units_beside_a_ray": ("""
+        m = Model()
+        y = m.addVar(ub=3, obj=1, vtype=TVX.INTEGER)
+        x = m.addVar(lb=2.5e-5, ub=float("inf"), obj=-240000, vtype=TVX.SEMICONT)
+        r = m.addVar(obj=1)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(8e11 * x >= 1.5e7)
+        m.addConstr(8e11 * x <= 1.6e7)
+        m.addConstr(y <= 2.5)
+        """, TVX.INFEASIBLE, None),
 }
 
 

@@ -444,6 +444,30 @@ MODELS = {
         m.addConstr(2e-4 * x[1] - 2e-4 * x[4] + 3e-4 * x[0] + 1e-4 * x[2] + 0.1 * x[5] >= -6e-4)
         m.addConstr(x[4] + x[0] + 2 * x[2] + 2 * x[3] == 13)
         """, 4e15),
+    # x is 0 or at least 2.5e-5, and the row asks 1.875e-5 of it: CBC's
+    # feasibility pump took x = 1.875e-5 with its switch off, which broke
+    # the switch's set, and the answer check's tolerance on the bound let
+    # it pass: -2.5.
+    "semi_continuous_in_small_units_between_0_and_its_bound": ("""
+        m = Model()
+        y = m.addVar(ub=3, obj=1, vtype=TVX.INTEGER)
+        x = m.addVar(lb=2.5e-5, ub=float("inf"), obj=-240000, vtype=TVX.SEMICONT)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(8e11 * x >= 1.5e7)
+        m.addConstr(y <= 2.5)
+        """, -4),
+    # The same from a start that gives y alone: the LP that completes it
+    # left the switch at 0.75, keeping no set, and the start at -2.5 cut
+    # off the optimum.
+    "semi_continuous_in_small_units_completing_a_start": ("""
+        m = Model()
+        y = m.addVar(ub=3, obj=1, vtype=TVX.INTEGER)
+        x = m.addVar(lb=2.5e-5, ub=float("inf"), obj=-240000, vtype=TVX.SEMICONT)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(8e11 * x >= 1.5e7)
+        m.addConstr(y <= 2.5)
+        y.Start = 2
+        """, -4),
     # The relaxation is unbounded, and CLP answered nothing for one of its
     # parts: TarvexError -1. Whichever member of the set is nonzero, or
     # none, the rows ask integers for a half, x1 for less than 0, or x8 and

@@ -7,6 +7,7 @@
 #include <CoinPackedMatrix.hpp>
 #include <OsiSolverInterface.hpp>
 
+#include "engines/cbc/ordered_sets.h"
 #include "solve/answer_check.h"
 
 namespace tvx {
@@ -47,6 +48,31 @@ std::vector<double> within_bounds(const OsiSolverInterface &lp, double tol) {
   return x;
 }
 
+// The LP keeps no set: beside a member of an SOS1 given away from 0 the
+// others may only be 0 (a switch the LP left at a fraction broke its set
+// beside a value given within the range). False when two given members
+// are away from 0. fixed: per column, its given value as fixed, or
+// kUndefined.
+bool zero_beside_given(const Formulation &f, const std::vector<double> &fixed,
+                       OsiSolverInterface &lp) {
+  const auto away = [&](int j) {
+    const double s = fixed[to_size(j)];
+    return s != kUndefined && away_from_zero(f, j, s);
+  };
+  for (const Formulation::Set &set : f.sets) {
+    if (set.type != 1) continue;
+    const auto held = std::find_if(set.member.begin(), set.member.end(), away);
+    if (held == set.member.end()) continue;
+    for (int j : set.member) {
+      if (j == *held) continue;
+      if (away(j)) return false;
+      if (fixed[to_size(j)] != kUndefined) continue;
+      lp.setColBounds(j, std::max(lp.getColLower()[j], 0.0), std::min(lp.getColUpper()[j], 0.0));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<double> complete_point(const Problem &p, const Formulation &f,
@@ -56,14 +82,16 @@ std::vector<double> complete_point(const Problem &p, const Formulation &f,
   const int columns = int_size(f.col_lb);
   bool any = false;
   std::unique_ptr<OsiSolverInterface> lp(base.clone());
+  std::vector<double> fixed(to_size(columns), kUndefined);
   for (int j = 0; j < columns; ++j) {
     double s = given[to_size(j)];
     if (s == kUndefined || !std::isfinite(s)) continue;
     if (f.integer[to_size(j)]) s = std::nearbyint(s);
     any = true;
     lp->setColBounds(j, s, s);
+    fixed[to_size(j)] = s;
   }
-  if (!any) return {};
+  if (!any || !zero_beside_given(f, fixed, *lp)) return {};
   for (int j = 0; j < columns; ++j) lp->setContinuous(j);
   const GenConstrs &g = p.model.genconstrs();
   for (int k = 0; k < p.model.num_genconstrs(); ++k) {
@@ -76,7 +104,8 @@ std::vector<double> complete_point(const Problem &p, const Formulation &f,
   lp->initialSolve();
   if (!lp->isProvenOptimal()) return {};
   std::vector<double> x = within_bounds(*lp, completion_tolerance(p));
-  if (x.empty() || !point_violation(p, std::vector<double>(x.begin(), x.begin() + n)).empty()) {
+  if (x.empty() || !keeps_sets(f, x.data()) ||
+      !point_violation(p, std::vector<double>(x.begin(), x.begin() + n)).empty()) {
     return {};
   }
   return x;

@@ -82,7 +82,8 @@ class Watcher final : public CbcEventHandler {
       case beforeSolution2: {
         if (x == nullptr) break;
         const int n = watch_->problem->model.num_vars();
-        if (!point_violation(*watch_->problem, std::vector<double>(x, x + n)).empty()) {
+        if (!point_violation(*watch_->problem, std::vector<double>(x, x + n)).empty() ||
+            !keeps_sets(*getModel(), x)) {
           return killSolution;
         }
         if (which == beforeSolution2 && watch_->search != nullptr &&

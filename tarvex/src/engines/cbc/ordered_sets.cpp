@@ -195,4 +195,29 @@ CbcObject *new_ordered_set(CbcModel *model, const Formulation &f, int k) {
   return new OrderedSet(model, set.member, std::move(unit), set.type, k);
 }
 
+bool away_from_zero(const Formulation &f, int j, double v) {
+  return std::fabs(v) > kZero * f.unit[to_size(j)];
+}
+
+bool keeps_sets(const Formulation &f, const double *x) {
+  for (const Formulation::Set &set : f.sets) {
+    int first = -1, last = -1;
+    for (int k = 0; k < int_size(set.member); ++k) {
+      if (!away_from_zero(f, set.member[to_size(k)], x[set.member[to_size(k)]])) continue;
+      if (first < 0) first = k;
+      last = k;
+    }
+    if (first >= 0 && last - first >= set.type) return false;
+  }
+  return true;
+}
+
+bool keeps_sets(const CbcModel &model, const double *x) {
+  for (int k = 0; k < model.numberObjects(); ++k) {
+    const auto *set = dynamic_cast<const OrderedSet *>(model.object(k));
+    if (set != nullptr && !set->satisfied(set->window(x))) return false;
+  }
+  return true;
+}
+
 }  // namespace tvx

@@ -54,8 +54,8 @@ using Clock = std::chrono::steady_clock;
 using Fixed = std::vector<int>;
 
 // Stops a feasibility search on a stop request, and refuses the points of
-// its heuristics that break the model's sets or indicators (they know only
-// integer variables).
+// its heuristics that break the model's sets or indicators, or the search's
+// own sets (they know only integer variables).
 class StopWatch final : public CbcEventHandler {
  public:
   explicit StopWatch(const Problem &p) : p_(p) {}
@@ -65,7 +65,8 @@ class StopWatch final : public CbcEventHandler {
     const double *x = getModel()->bestSolution();
     if (x == nullptr) return noAction;
     const std::vector<double> point(x, x + p_.model.num_vars());
-    return point_violation(p_, point).empty() ? noAction : killSolution;
+    return point_violation(p_, point).empty() && keeps_sets(*getModel(), x) ? noAction
+                                                                            : killSolution;
   }
   CbcEventHandler *clone() const override { return new StopWatch(*this); }
 
