@@ -308,6 +308,28 @@ def test_a_lazy_row_the_ray_keeps_leaves_the_model_unbounded(model, rows, where)
     assert set(results) <= {0, 1}
 
 
+def test_a_lazy_row_given_again_far_along_the_ray_leaves_it_unbounded():
+    """min -1.5 x - 1e4 y over an integer x >= 1 and y <= 3e-4, whose lazy
+    row 1e7 y + 1000 x == -2000 keeps the ray (1, -1e-4). Far along it the
+    row's terms reach 1e12, whose rounding breaks it beyond 1e-9 of its
+    smallest coefficient: the callback gave the row again at every such
+    point, and the solve ended in an error."""
+    m = Model()
+    x = m.addVar(lb=1, vtype=TVX.INTEGER, obj=-1.5)
+    y = m.addVar(lb=-INF, ub=3e-4, obj=-1e4)
+    results = []
+
+    def cut(model, where):
+        if where == CB.MIPSOL:
+            vx, vy = model.cbGetSolution([x, y])
+            if abs(1e7 * vy + 1000 * vx + 2000) > 1e-9 * 1000:
+                results.append(model.cbCut(1e7 * y + 1000 * x, "==", -2000))
+
+    m.optimize(cut)
+    assert m.Status == TVX.UNBOUNDED
+    assert results and set(results) <= {0, 1}
+
+
 # (id of a SCALED case, factor of its lazy rows, scales of its columns)
 UNITS = [
     ("coefficient 1e9, side below -1e10", 1e-3, None),

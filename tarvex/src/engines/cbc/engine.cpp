@@ -377,16 +377,24 @@ constexpr int kRayRounds = 20;
 bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Formulation &f,
             OsiClpSolverInterface &lp, CallbackSearch *hooks, bool &unbounded, SolveOutcome &out) {
   Settled settled;
+  std::vector<OsiRowCut> taken;
   try {
     for (int round = 0;; ++round) {
       settled = settle_relaxation(p, f, lp, stop);
       if (settled.kind != Settled::kUnbounded || hooks == nullptr) break;
-      const std::vector<OsiRowCut> cuts = hooks->judge_along(settled.along);
+      std::vector<OsiRowCut> cuts = hooks->judge_along(settled.along);
       if (p.context.stop_requested()) {
         settled.kind = Settled::kStopped;
         settled.code = p.context.stop_code();
         break;
       }
+      // A row taken already that the callback gives again is broken only by
+      // the rounding of a point far along a ray that keeps it (1e12 terms).
+      cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
+                                [&](const OsiRowCut &cut) {
+                                  return std::find(taken.begin(), taken.end(), cut) != taken.end();
+                                }),
+                 cuts.end());
       if (cuts.empty()) break;
       if (round == kRayRounds) {
         settled.kind = Settled::kGaveUp;
@@ -401,6 +409,7 @@ bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Form
         f.add_row(ind, val, cut.lb() <= -COIN_DBL_MAX ? -kInf : cut.lb(),
                   cut.ub() >= COIN_DBL_MAX ? kInf : cut.ub());
         lp.addRow(row, cut.lb(), cut.ub());
+        taken.push_back(cut);
       }
     }
   } catch (const CoinError &e) {
