@@ -184,12 +184,14 @@ def comparable(worker, group, spec, rows, hidden, factor, tally):
         # An LP goes to HiGHS, which calls no callback: nothing cuts there.
         tally["LP, no callback"] += 1
         return {p: o for p, o in group.items() if not p.startswith("cut")}
-    if any(not isinstance(group[p], str) and group[p][0] in (3, 4) for p in ("cut", "cut-offer")):
+    if any(not isinstance(group[p], str) and group[p][0] == 4 for p in ("cut", "cut-offer")):
         # The relaxation of the model without the rows is settled before the
-        # search: unbounded, it stays so whatever cuts come at MIPSOL.
+        # search, which may then meet no candidate for the callback to cut.
+        # UNBOUNDED is no such answer: the callback judges points along the
+        # ray first.
         base = outcome(worker, spec, "noop", factor=factor)
         if not isinstance(base, str) and base[0] in (3, 4):
-            tally["unbounded without the rows"] += 1
+            tally["INF_OR_UBD, unbounded without the rows"] += 1
             return {p: o for p, o in group.items() if not p.startswith("cut")}
     return dict(group)
 

@@ -158,6 +158,18 @@ PINNED = ([("I", 0, 4, 0), ("C", 0, 1, 10), ("C", 0, INF, -1e6)], TVX.MAXIMIZE,
 FIXED_BESIDE = ([("C", -2, 1, -3), ("I", 0, 1, 0), ("I", 0, 1, -1)], TVX.MAXIMIZE,
                 [([(1, 1)], "==", 1)], [])
 
+# Relaxations unbounded until the lazy rows come, along a ray of integers:
+# min x0 over a free integer; x0 - 2 x1 + x2 == 0.25 over integers x0, x1 <= 2
+# and x2 in [0, 0.5], whose lazy row of 8e8 beside 0.0124 x3 leaves x0 = 0
+# only with x3 <= -2; and max 0.5 x0 + 0.001 x3 with x0 + x1 + x2 == 3.25,
+# whose lazy equality of 1e9 x0 holds x0 at 1 and x3 at 0.25. As cuts, the
+# search never began: the relaxation was taken for unbounded.
+FREE_COSTED = ([("I", -INF, INF, 1)], TVX.MINIMIZE, [], [])
+EVEN_LATTICE = ([("I", -INF, 2, 1), ("I", -INF, 2, 0), ("C", 0, 0.5, 0), ("C", -3, 2, -1)],
+                TVX.MINIMIZE, [([(0, 1), (1, -2), (2, 1)], "==", 0.25)], [])
+RISING = ([("I", -2, INF, 0.5), ("I", -INF, 3, 0), ("C", 0, 0.5, 0), ("C", 0.25, 100, 0.001)],
+          TVX.MAXIMIZE, [([(0, 1), (1, 1), (2, 1)], "==", 3.25)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -188,6 +200,12 @@ SCALED = [
      [([(1, 3e-5), (2, -1000), (0, 320)], "==", 640)], 10 - 1e6 * 3e-8),
     ("coefficient 1e-4 beside a fixed term of 1e4", FIXED_BESIDE,
      [([(1, -1e4), (0, 1e-4), (2, 72)], ">=", -1e4 + 1e-4)], 5.0),
+    ("a lazy row bounds the ray", FREE_COSTED, [([(0, 1)], ">=", -5.5)], -5.0),
+    ("a lazy row bounds the ray far out", FREE_COSTED, [([(0, 2)], ">=", -2e6 - 1)], -1e6),
+    ("coefficient 8e8 bounds a ray of integers", EVEN_LATTICE,
+     [([(3, 0.0124), (2, -5.3e6), (0, -7.786e8)], "<=", -1325000.0248)], 0.0),
+    ("equality of 1e9 bounds a ray of integers", RISING,
+     [([(0, -1e9), (3, 0.0007973)], "==", -999999999.9998007)], 0.50025),
 ]
 
 
@@ -278,6 +296,40 @@ def test_a_cut_far_from_1_acts_as_the_row_up_front(model, rows, optimum, where):
     check_optimum(*solve_model(model, rows, where), rows, optimum)
 
 
+@pytest.mark.parametrize("model, rows", [
+    (FREE_COSTED, [([(0, 1)], "<=", 7.5)]),
+    (EVEN_LATTICE, [([(3, 1), (2, 1)], ">=", -2.5)]),
+    (RISING, [([(0, -1e9), (3, 0.0007973)], "<=", -999999999.9998007)]),
+], ids=["a free integer", "a ray of integers", "a one-sided row of 1e9"])
+@pytest.mark.parametrize("where", ["front", "mipsol"])
+def test_a_lazy_row_the_ray_keeps_leaves_the_model_unbounded(model, rows, where):
+    m, _, results = solve_model(model, rows, where)
+    assert m.Status == TVX.UNBOUNDED
+    assert set(results) <= {0, 1}
+
+
+def test_a_lazy_row_given_again_far_along_the_ray_leaves_it_unbounded():
+    """min -1.5 x - 1e4 y over an integer x >= 1 and y <= 3e-4, whose lazy
+    row 1e7 y + 1000 x == -2000 keeps the ray (1, -1e-4). Far along it the
+    row's terms reach 1e12, whose rounding breaks it beyond 1e-9 of its
+    smallest coefficient: the callback gave the row again at every such
+    point, and the solve ended in an error."""
+    m = Model()
+    x = m.addVar(lb=1, vtype=TVX.INTEGER, obj=-1.5)
+    y = m.addVar(lb=-INF, ub=3e-4, obj=-1e4)
+    results = []
+
+    def cut(model, where):
+        if where == CB.MIPSOL:
+            vx, vy = model.cbGetSolution([x, y])
+            if abs(1e7 * vy + 1000 * vx + 2000) > 1e-9 * 1000:
+                results.append(model.cbCut(1e7 * y + 1000 * x, "==", -2000))
+
+    m.optimize(cut)
+    assert m.Status == TVX.UNBOUNDED
+    assert results and set(results) <= {0, 1}
+
+
 # (id of a SCALED case, factor of its lazy rows, scales of its columns)
 UNITS = [
     ("coefficient 1e9, side below -1e10", 1e-3, None),
@@ -293,6 +345,8 @@ UNITS = [
     ("equalities binding an SOS2's columns", 1e7, None),
     ("equalities binding an SOS2's columns", 1e-3, [1e3, 1, 1e-3, 1, 1, 1e3, 1, 1, 1, 1]),
     ("coefficient 3e-5 beside terms of 640", 1e3, None),
+    ("coefficient 8e8 bounds a ray of integers", 1e-3, [1, 1, 1e3, 1e-3]),
+    ("equality of 1e9 bounds a ray of integers", 1e3, [1, 1, 1, 1e3]),
 ]
 
 

@@ -699,13 +699,24 @@ def _cutting_callback(spec, rows, x, offer):
         if where != TVX.Callback.MIPSOL:
             return
         values = model.cbGetSolution(x)
+        # Every break beyond rounding, as the row up front holds at a vertex:
+        # in other units a column's whole range may move its row by less
+        # than 1e-6 (1e-5 x2 over x2 <= 0.01), and a cut given only beyond
+        # that left the search a point the row up front never reaches.
         for *terms, sense, rhs in rows:
-            if _violation(terms, sense, rhs, values) > 1e-6:
+            if _violation(terms, sense, rhs, values) > 1e-6 or _broken(terms, sense, rhs, values):
                 model.cbCut(quicksum(c * x[j] for j, c in terms), sense, rhs)
         if offer and discrete:
             model.cbSetSolution([x[j] for j in discrete], [values[j] for j in discrete])
 
     return callback
+
+
+def _broken(terms, sense, rhs, values):
+    """Whether values break a row beyond the rounding of its terms and side."""
+    gap = sum(c * values[j] for j, c in terms) - rhs
+    size = max([abs(c * values[j]) for j, c in terms] + [abs(rhs), 1.0])
+    return {"<=": gap, ">=": -gap, "==": abs(gap)}[sense] > 1e-9 * size
 
 
 def _violation(terms, sense, rhs, values):

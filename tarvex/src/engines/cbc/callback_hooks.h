@@ -54,6 +54,7 @@ class SearchHooks {
   void record_incumbent(const double *x);
   void node_done();
   void end();
+  std::vector<OsiRowCut> judge_along(const std::vector<std::vector<double>> &along);
 
   // ---- The search's objects (callback_objects.h) ----------------------------
   // The heuristic of the given solutions: whether one is waiting, and the
@@ -78,6 +79,9 @@ class SearchHooks {
   int columns() const { return n_cols_; }
   const Problem &problem() const { return p_; }
   const Formulation &formulation() const { return f_; }
+  // Whether the search is under way: before it (judge_along), cbc() is
+  // not to be read.
+  bool searching() const { return cbc_ != nullptr; }
   const CbcModel &cbc() const { return *cbc_; }
   double sign() const { return sign_; }
   // An objective of the formulation (minimised) in the model's sense, an

@@ -122,6 +122,20 @@ void SearchHooks::begin(const std::vector<double> &start) {
   }
 }
 
+std::vector<OsiRowCut> SearchHooks::judge_along(const std::vector<std::vector<double>> &along) {
+  for (const std::vector<double> &x : along) {
+    if (p_.context.stop_requested() || !pool_.empty()) break;
+    judge(x.data(), Held::kNone);
+  }
+  // The points were judged without the cuts to come: none stays approved
+  // or given, lest the search take one that breaks them.
+  std::vector<OsiRowCut> cuts;
+  cuts.swap(pool_);
+  approved_.clear();
+  given_.clear();
+  return cuts;
+}
+
 bool SearchHooks::approve_candidate(const double *x) {
   keep_increment();
   if (approved(x)) return !violates_pool(x, 0, Held::kAll);
@@ -270,6 +284,7 @@ bool SearchHooks::best_given(double &value, double *x) {
 // ---- What a call's site reaches ---------------------------------------------
 
 double SearchHooks::bound() const {
+  if (cbc_ == nullptr) return -kInf;
   const double b = cbc_->getBestPossibleObjValue();
   return std::fabs(b) < kInfinity ? b : -kInf;
 }
@@ -577,5 +592,8 @@ void CallbackSearch::record_incumbent(const double *x) { hooks_->record_incumben
 void CallbackSearch::node_done() { hooks_->node_done(); }
 void CallbackSearch::end() { hooks_->end(); }
 const std::vector<OsiRowCut> *CallbackSearch::pool() const { return &hooks_->pool(); }
+std::vector<OsiRowCut> CallbackSearch::judge_along(const std::vector<std::vector<double>> &along) {
+  return hooks_->judge_along(along);
+}
 
 }  // namespace tvx

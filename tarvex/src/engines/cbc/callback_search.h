@@ -82,6 +82,12 @@ class CallbackSearch {
   // Before the search: MIPSTART, then start (the completed MIP start, may
   // be empty) and the solutions given there, judged and the best installed.
   void begin(const std::vector<double> &start);
+  // Before attach: a relaxation found unbounded without the callback's cuts
+  // may be bounded with them. MIPSOL with each point of along, points of
+  // the model ever farther along its ray (relaxation.h), until a call gives
+  // cuts: those, taken out of the pool, for rows of the formulation (the
+  // relaxation is settled again with them); none: the points all stand.
+  std::vector<OsiRowCut> judge_along(const std::vector<std::vector<double>> &along);
 
   // From the main search's events. A candidate about to be taken: whether
   // it may be, judged unless it was already (false: kill it). CBC took a

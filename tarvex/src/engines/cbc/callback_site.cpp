@@ -90,8 +90,9 @@ class CbcSite final : public CallbackSite {
   void by_column() {
     if (starts_.empty()) hooks_.by_column(starts_, rows_, values_);
   }
-  // MIPSTART comes before the search: no node, cut or open node yet.
-  bool started() const { return where_ != TVX_CB_MIPSTART; }
+  // MIPSTART comes before the search, as do the points along a ray judged
+  // at MIPSOL (judge_along): no node, cut or open node yet.
+  bool started() const { return where_ != TVX_CB_MIPSTART && hooks_.searching(); }
   bool at_node() const { return where_ == TVX_CB_MIPNODE; }
 
   SearchHooks &hooks_;
@@ -184,7 +185,7 @@ int CbcSite::query_node(int what, void *value) {
 }
 
 int CbcSite::query_search(int what, void *value) {
-  const CbcModel &cbc = hooks_.cbc();
+  const CbcModel *cbc = hooks_.searching() ? &hooks_.cbc() : nullptr;
   const double *x = best();
   switch (what) {
     case TVX_CB_MIP_OBJBST:
@@ -201,23 +202,23 @@ int CbcSite::query_search(int what, void *value) {
       return put_doubles(value, TVX_CB_MIP_SOLPRE,
                          [&] { return std::vector<double>(x, x + hooks_.columns()); });
     case TVX_CB_MIP_NODCNT:
-      return put(value, started() ? std::max(cbc.getNodeCount(), 0) : 0);
+      return put(value, started() ? std::max(cbc->getNodeCount(), 0) : 0);
     case TVX_CB_MIP_SOLCNT:
       return put(value, hooks_.solutions());
     case TVX_CB_MIP_CUTCNT: {
       int cuts = 0;
-      for (int i = 0; started() && i < cbc.numberCutGenerators(); ++i) {
-        cuts += cbc.cutGenerator(i)->numberCutsInTotal();
+      for (int i = 0; started() && i < cbc->numberCutGenerators(); ++i) {
+        cuts += cbc->cutGenerator(i)->numberCutsInTotal();
       }
       return put(value, cuts);
     }
     case TVX_CB_MIP_NODLFT:
-      return put(value, started() && cbc.tree() != nullptr ? cbc.tree()->size() : 0);
+      return put(value, started() && cbc->tree() != nullptr ? cbc->tree()->size() : 0);
     case TVX_CB_MIP_NODEID:
       return put(value,
-                 started() && cbc.currentNode() != nullptr ? cbc.currentNode()->nodeNumber() : 0);
+                 started() && cbc->currentNode() != nullptr ? cbc->currentNode()->nodeNumber() : 0);
     case TVX_CB_MIP_DEPTH:
-      return put(value, started() ? std::max(cbc.currentDepth(), 0) : 0);
+      return put(value, started() ? std::max(cbc->currentDepth(), 0) : 0);
     case TVX_CB_MIP_PHASE: {
       if (x == nullptr) return put(value, 0);
       const double obj = hooks_.objective(x), bound = hooks_.bound();

@@ -367,13 +367,52 @@ void add_bound_row(double bound, Formulation &f, OsiClpSolverInterface &lp) {
   lp.addRow(int_size(ind), ind.data(), val.data(), side, lp.getInfinity());
 }
 
+// The rounds of cuts a callback may give for points along rays of the
+// relaxation before the search.
+constexpr int kRayRounds = 20;
+
 // Settles the relaxation of f, loaded in lp, and adds the bound row it may
-// give. False when that answers the solve (in out).
+// give. False when that answers the solve (in out). hooks: the callback's,
+// or null: a relaxation unbounded without its cuts is settled again with
+// the cuts it gives for points along the ray, as rows.
 bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Formulation &f,
-            OsiClpSolverInterface &lp, bool &unbounded, SolveOutcome &out) {
+            OsiClpSolverInterface &lp, CallbackSearch *hooks, bool &unbounded, SolveOutcome &out) {
   Settled settled;
+  std::vector<OsiRowCut> taken;
   try {
-    settled = settle_relaxation(p, f, lp, stop);
+    for (int round = 0;; ++round) {
+      settled = settle_relaxation(p, f, lp, stop);
+      if (settled.kind != Settled::kUnbounded || hooks == nullptr) break;
+      std::vector<OsiRowCut> cuts = hooks->judge_along(settled.along);
+      if (p.context.stop_requested()) {
+        settled.kind = Settled::kStopped;
+        settled.code = p.context.stop_code();
+        break;
+      }
+      // A row taken already that the callback gives again is broken only by
+      // the rounding of a point far along a ray that keeps it (1e12 terms).
+      cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
+                                [&](const OsiRowCut &cut) {
+                                  return std::find(taken.begin(), taken.end(), cut) != taken.end();
+                                }),
+                 cuts.end());
+      if (cuts.empty()) break;
+      if (round == kRayRounds) {
+        settled.kind = Settled::kGaveUp;
+        settled.why = "the callback's cuts leave the relaxation unbounded";
+        break;
+      }
+      p.log().line("The callback cuts the ray of the unbounded relaxation; settling it again.");
+      for (const OsiRowCut &cut : cuts) {
+        const CoinPackedVector &row = cut.row();
+        const std::vector<int> ind(row.getIndices(), row.getIndices() + row.getNumElements());
+        const std::vector<double> val(row.getElements(), row.getElements() + row.getNumElements());
+        f.add_row(ind, val, cut.lb() <= -COIN_DBL_MAX ? -kInf : cut.lb(),
+                  cut.ub() >= COIN_DBL_MAX ? kInf : cut.ub());
+        lp.addRow(row, cut.lb(), cut.ub());
+        taken.push_back(cut);
+      }
+    }
   } catch (const CoinError &e) {
     failed(p, e, out);
     return false;
@@ -389,9 +428,10 @@ bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Form
 }
 
 // The branch and cut on f, loaded in lp, with the callback's hooks when
-// there is a callback. unbounded: the relaxation was.
+// there is a callback (else null). unbounded: the relaxation was.
 void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, const Formulation &f,
-            OsiClpSolverInterface &lp, bool unbounded, LogHandler &handler, SolveOutcome &out) {
+            OsiClpSolverInterface &lp, CallbackSearch *hooks, bool unbounded, LogHandler &handler,
+            SolveOutcome &out) {
   const std::vector<double> start = complete_start(p, f, lp);
   CbcModel cbc(lp);
   SearchWatch watch;
@@ -402,14 +442,12 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   cbc.setLogLevel(p.log().enabled() ? 1 : 0);
   Watcher watcher(&watch);
   cbc.passInEventHandler(&watcher);
-  std::unique_ptr<CallbackSearch> hooks;
-  if (p.context.callback != nullptr) hooks.reset(new CallbackSearch(p, f, lp));
   // With a callback, the start is a candidate like any other.
   configure(cbc, p, f, lp, hooks ? std::vector<double>() : start, clock.seconds_left(),
             hooks ? hooks->pool() : nullptr);
   try {
     if (hooks) {
-      watch.search = hooks.get();
+      watch.search = hooks;
       hooks->attach(cbc);
       hooks->begin(start);
     }
@@ -479,9 +517,11 @@ void CbcEngine::solve(const Problem &p, SolveOutcome &out) const {
   stop.context = &p.context;
   stop.deadline = clock.deadline();
   watch_lp(lp, p, stop);
+  std::unique_ptr<CallbackSearch> hooks;
+  if (p.context.callback != nullptr) hooks.reset(new CallbackSearch(p, f, lp));
   bool unbounded = false;
-  if (settle(p, clock, stop, f, lp, unbounded, out)) {
-    search(p, clock, stop, f, lp, unbounded, handler, out);
+  if (settle(p, clock, stop, f, lp, hooks.get(), unbounded, out)) {
+    search(p, clock, stop, f, lp, hooks.get(), unbounded, handler, out);
   }
 }
 

@@ -48,6 +48,13 @@ constexpr double kEntered = 1e-4;
 // rounding of the bound row's larger terms (a double holds 16 digits), and
 // the search's unscaled LPs call its points infeasible.
 constexpr double kBoundRowSpan = 1e15;
+// The points along a ray that a callback judges (points_along): steps of
+// 1, 10, ... up to this many, each a multiple of the ray by at most
+// kStepMultiples that moves the integer columns by whole numbers, within
+// kWhole.
+constexpr double kFarthestSteps = 1e9;
+constexpr int kStepMultiples = 1000;
+constexpr double kWhole = 1e-6;
 
 using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
@@ -166,8 +173,20 @@ class Settler {
   // which a point far enough along it meets whatever its start.
   std::vector<int> entered_rows(const std::vector<double> &d) const;
   // A feasible point of the model within the part (integers and sets),
-  // the rows entered (entered_rows) left out.
+  // the rows entered (entered_rows) left out; kPoint leaves it in point_.
   Search feasible(const Fixed &fixed, const std::vector<int> &entered = {});
+  // The ray d as a step along it that moves the integer columns by whole
+  // numbers, the largest move of the rest 1 without one; empty when no
+  // small multiple of d does.
+  std::vector<double> integral_step(std::vector<double> d) const;
+  // Points of the model from x along the ray d, ever farther, for a
+  // callback to judge (relaxation.h).
+  std::vector<std::vector<double>> points_along(const std::vector<double> &x,
+                                                const std::vector<double> &d) const;
+  // The model a feasibility question asks about: without the rows entered,
+  // with the callback's cuts taken as rows (relaxation.h) where the
+  // formulation is the model's own MIP (CBC's question holds them already).
+  Store question_model(const std::vector<int> &entered) const;
   // Whether the formulation is the model's own MIP (no sets, switches or
   // indicators): HiGHS, whose search settles what a bare CBC search on free
   // integers never closes, answers the feasibility question then, within
@@ -202,6 +221,10 @@ class Settler {
   bool small_ray_ = false;
   // That ray within the tolerance, when ray() saw it.
   std::vector<double> small_d_;
+  // The last point feasible() found, in the formulation's columns; the
+  // points along the ray of the part split() found it in.
+  std::vector<double> point_;
+  std::vector<std::vector<double>> along_;
 };
 
 std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed) {
@@ -442,6 +465,7 @@ Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {
   // -5e22 where 4e14 x + 0.02 y <= 14000 and x >= 2.5e6): the rows the ray
   // enters are met there anyway.
   const Search found = feasible(piece, entered_rows(d));
+  if (found == Search::kPoint) along_ = points_along(point_, d);
   if (found != Search::kNone) return found;
   // No point in the piece: every other point of the part has a member the
   // ray needs at 0, in the first set whose window it leaves.
@@ -523,12 +547,7 @@ std::vector<int> Settler::entered_rows(const std::vector<double> &d) const {
 Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &entered) {
   const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
   if (left <= 0) return Search::kStopped;
-  // The question: the model without the rows entered.
-  Store model(p_.model);
-  for (int i : entered) {
-    model.set_row_lhs(i, -kInfinity);
-    model.set_row_rhs(i, kInfinity);
-  }
+  const Store model = question_model(entered);
   const Problem question{model, p_.params, p_.context, Hessian(), p_.discrete};
   if (plain_mip()) return feasible_by_highs(question, left);
   std::unique_ptr<OsiClpSolverInterface> lp = relaxation(fixed);
@@ -564,13 +583,78 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
   const double *x = cbc.bestSolution();
   if (x != nullptr) {
     const int m = p_.model.num_vars();
-    return point_violation(question, std::vector<double>(x, x + m)).empty() ? Search::kPoint
-                                                                            : Search::kFailed;
+    if (!point_violation(question, std::vector<double>(x, x + m)).empty()) return Search::kFailed;
+    point_.assign(x, x + n);
+    return Search::kPoint;
   }
   if (stop_.fired || p_.context.stop_requested() || cbc.isSecondsLimitReached()) {
     return Search::kStopped;
   }
   return cbc.isProvenInfeasible() || cbc.isProvenOptimal() ? Search::kNone : Search::kFailed;
+}
+
+std::vector<double> Settler::integral_step(std::vector<double> d) const {
+  double largest = 0;
+  for (double v : d) largest = std::max(largest, std::fabs(v));
+  if (largest <= 0) return {};
+  // Moves the ray does not need are CLP's noise (ray_needs).
+  double smallest = kInf;
+  for (std::size_t j = 0; j < d.size(); ++j) {
+    if (std::fabs(d[j]) <= kNeeded * largest) {
+      d[j] = 0;
+    } else if (f_.integer[j]) {
+      smallest = std::min(smallest, std::fabs(d[j]));
+    }
+  }
+  const double unit = std::isinf(smallest) ? largest : smallest;
+  for (int k = 1; k <= kStepMultiples; ++k) {
+    const double times = k / unit;
+    bool whole = true;
+    for (std::size_t j = 0; j < d.size() && whole; ++j) {
+      const double v = times * d[j];
+      whole = !f_.integer[j] || std::fabs(v - std::nearbyint(v)) <= kWhole;
+    }
+    if (!whole) continue;
+    for (std::size_t j = 0; j < d.size(); ++j) {
+      d[j] = f_.integer[j] ? std::nearbyint(times * d[j]) : times * d[j];
+    }
+    return d;
+  }
+  return {};
+}
+
+std::vector<std::vector<double>> Settler::points_along(const std::vector<double> &x,
+                                                       const std::vector<double> &d) const {
+  std::vector<std::vector<double>> along;
+  const std::vector<double> step = integral_step(d);
+  if (step.size() != x.size()) return along;
+  // The point found may lie short of the rows the ray enters (split).
+  for (double steps = 0; steps <= kFarthestSteps; steps = std::max(1.0, 10 * steps)) {
+    std::vector<double> y(x);
+    for (std::size_t j = 0; j < y.size(); ++j) y[j] += steps * step[j];
+    const std::vector<double> own(y.begin(), y.begin() + p_.model.num_vars());
+    if (point_violation(p_, own).empty()) along.push_back(std::move(y));
+  }
+  return along;
+}
+
+Store Settler::question_model(const std::vector<int> &entered) const {
+  Store model(p_.model);
+  for (int i : entered) {
+    model.set_row_lhs(i, -kInfinity);
+    model.set_row_rhs(i, kInfinity);
+  }
+  // A plain MIP's formulation has the model's columns.
+  if (!plain_mip()) return model;
+  for (int i = p_.model.num_rows(); i < f_.rows.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = f_.rows.getVector(i);
+    const int begin = 0;
+    const double lower = std::max(f_.row_lb[to_size(i)], -kInfinity);
+    const double upper = std::min(f_.row_ub[to_size(i)], kInfinity);
+    model.add_rows(1, row.getNumElements(), &begin, row.getIndices(), row.getElements(), &lower,
+                   &upper, nullptr);
+  }
+  return model;
 }
 
 bool Settler::plain_mip() const {
@@ -617,6 +701,7 @@ Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds)
     if (r.x && (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL)) {
       if (!point_violation(asked, *r.x).empty()) return Search::kFailed;
       if (integrality == tightest || point_violation(asked, rounded(asked, *r.x)).empty()) {
+        point_ = *r.x;
         return Search::kPoint;
       }
       continue;
@@ -721,6 +806,7 @@ Settled Settler::run() {
     switch (split(part, parts)) {
       case Search::kPoint:
         s.kind = Settled::kUnbounded;
+        s.along = std::move(along_);
         return s;
       case Search::kStopped:
         return stopped(s);

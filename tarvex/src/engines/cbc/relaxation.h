@@ -17,6 +17,10 @@
 // A ray needs a column that moves beyond 1e-7 of the largest move of the
 // model's columns, or whose term moves one of its rows beyond 1e-7 of the
 // row's terms: held at 0, it would leave no ray.
+// A callback's cuts may cut the ray off (engine.cpp): a model found unbounded
+// comes with points of the model along its ray, ever farther, for them to
+// judge; the rows a feasibility question asks include the cuts taken as
+// rows of the formulation.
 // A part whose relaxation CLP gives no answer for is searched for a feasible
 // point: without one it is left out, as a part without a relaxation is.
 // Every feasible point of the model lies in some part, so the least bound
@@ -35,6 +39,8 @@
 // out even unscaled, it is taken as the ray it is.
 #ifndef TARVEX_ENGINES_CBC_RELAXATION_H
 #define TARVEX_ENGINES_CBC_RELAXATION_H
+
+#include <vector>
 
 #include "engines/cbc/clp_watch.h"
 #include "engines/cbc/formulation.h"
@@ -58,6 +64,9 @@ struct Settled {
   bool unscaled = false;   // kBounded: CLP's scaling turns a ray within the tolerance into one
   int code = 0;
   const char *why = "";
+  // kUnbounded: points of the model along the ray, in the formulation's
+  // columns, the nearest first; none where none was found.
+  std::vector<std::vector<double>> along;
 };
 
 // lp: the formulation f as loaded (minimising), under stop (clp_watch.h),
