@@ -3,8 +3,8 @@ the differential test of rows given up front and cut by a callback
 (test_fuzz_cut_scales.py). Two families: rows of all sizes over a few
 columns, and rows of tiny coefficients beside wide rows of large ones (a
 big-M term among them). Columns are integer, continuous or semi-continuous,
-with finite bounds (a relaxation unbounded without the rows calls no
-callback), and the rows hold at an anchor point, tight or with some room, or
+with finite bounds (so the rows meet the search, not the settling of a
+relaxation unbounded without them), and the rows hold at an anchor point, tight or with some room, or
 just off it. Each model can be written in other units: the lazy rows
 multiplied by a factor, continuous columns rescaled."""
 import json
