@@ -536,6 +536,28 @@ MODELS = {
         m.addGenConstrIndicator(x[3], True, 0.0064 * x[2] - 0.0064 * x[1] >= 0.0)
         m.addGenConstrIndicator(x[3], True, 19700000.0 * x[2] == 39400000.0)
         """, UNBOUNDED),
+    # x8 = 5 x9 - 4 earns 5 per unit of x9 down, a ray of slope 5 beside
+    # costs of 1e17: the search for a ray, its costs capped for CLP, saw
+    # none in a part that CLP called unbounded: TarvexError -1.
+    "ray_of_slope_5_beside_costs_of_1e17": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [0, 0, 2, -inf, 0, -inf, 0, 0, -inf, -inf]
+        ub = [inf, inf, 3, inf, 4, 4, 1, 5, inf, 3]
+        obj = [1e16, 0, 3e15, 2e10, -3e16, -2e13, -1e17, -1e17, -1, 0]
+        kind = "SINIIIBCII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1e11 * x[1] + 1e11 * x[4] + 1e11 * x[6] + 3e11 * x[2] + 3e11 * x[3]
+                    + 1e14 * x[7] == 1.1e12)
+        m.addConstr(x[0] + x[6] - x[2] - x[4] - 2 * x[1] - 3 * x[5] + x[3] == -16)
+        m.addConstr(x[6] + 3 * x[3] - x[2] + x[4] <= 1)
+        m.addConstr(x[8] - 5 * x[9] == -4)
+        m.addSOS(TVX.SOS_TYPE2, [x[0], x[2], x[5], x[3], x[4], x[1]], [1, 3, 4, 5, 7, 8])
+        m.addSOS(TVX.SOS_TYPE2, [x[0], x[4], x[2], x[6], x[3], x[1]], [3, 4, 5, 6, 8, 9])
+        m.addGenConstrIndicator(x[6], False, -x[3] + x[1] + x[4] - 3 * x[2] + x[0] <= -4)
+        m.addGenConstrIndicator(x[6], False, -x[4] + 3 * x[5] + x[0] + x[6] == 6)
+        """, UNBOUNDED),
 }
 
 

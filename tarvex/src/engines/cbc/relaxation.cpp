@@ -143,9 +143,10 @@ class Settler {
   // Whether the slope of the small ray d lies beyond kBoundRowSpan below
   // the largest cost: no bound row can hold it, so it is followed instead.
   bool beyond_bound_row(const std::vector<double> &d) const;
-  // The LP of ray(), its costs magnified by magnified, solved.
+  // The LP of ray(), its costs magnified by magnified, solved; cheap: the
+  // columns whose magnified costs exceed kLargestConeCost held at 0.
   std::unique_ptr<OsiClpSolverInterface> cone_lp(const OsiClpSolverInterface &part,
-                                                 double magnified);
+                                                 double magnified, bool cheap = false);
   // The cone LP's solution scaled to the box, when it holds there: empty
   // when it was a small point that only the tolerances let through.
   std::vector<double> held_ray(const OsiClpSolverInterface &cone) const;
@@ -315,14 +316,32 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   const double full = kRaySlopeShown / dual_tolerance_;
   const double capped = std::min(full, kLargestConeCost / std::max(largest, 1.0));
   std::unique_ptr<OsiClpSolverInterface> cone;
-  for (const double magnified : {full, capped}) {
+  double magnified = full;
+  for (const double m : {full, capped}) {
+    magnified = m;
     cone = cone_lp(part, magnified);
     if (cone->isProvenOptimal() || magnified == capped) break;
   }
+  const auto slope_of = [this](const std::vector<double> &d) {
+    double slope = 0;
+    for (std::size_t j = 0; j < d.size(); ++j) slope -= f_.cost[j] * d[j];
+    return slope;
+  };
+  std::vector<double> d;
+  if (cone->isProvenOptimal()) d = held_ray(*cone);
+  const double slope = slope_of(d);
+  // Capped, the cone shows a slope only at the scale of the largest costs:
+  // a ray among the cheaper columns (x8 - 5 x9 == -4 of slope 5 beside
+  // costs of 1e17) is sought again at full magnification, with the columns
+  // whose costs it could not hold fixed in the cone.
+  if (slope <= dual_tolerance_ && magnified < full) {
+    std::unique_ptr<OsiClpSolverInterface> cheap = cone_lp(part, full, true);
+    if (cheap->isProvenOptimal()) {
+      std::vector<double> e = held_ray(*cheap);
+      if (slope_of(e) > dual_tolerance_) return e;
+    }
+  }
   if (!cone->isProvenOptimal()) return {};
-  std::vector<double> d = held_ray(*cone);
-  double slope = 0;
-  for (std::size_t j = 0; j < d.size(); ++j) slope -= f_.cost[j] * d[j];
   if (slope <= dual_tolerance_) {
     small_ray_ = slope > kSmallestSlope * dual_tolerance_;
     if (small_ray_) small_d_ = std::move(d);
@@ -345,16 +364,18 @@ bool Settler::beyond_bound_row(const std::vector<double> &d) const {
 }
 
 std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterface &part,
-                                                        double magnified) {
+                                                        double magnified, bool cheap) {
   std::unique_ptr<OsiClpSolverInterface> cone(new OsiClpSolverInterface(part));
   cone->passInMessageHandler(&quiet_);
   const double inf = cone->getInfinity();
   const int boxed = p_.model.num_vars();
   for (int j = 0; j < cone->getNumCols(); ++j) {
     const double box = j < boxed ? 1.0 : inf;
-    cone->setColBounds(j, part.getColLower()[j] <= -inf ? -box : 0.0,
-                       part.getColUpper()[j] >= inf ? box : 0.0);
-    cone->setObjCoeff(j, magnified * f_.cost[to_size(j)]);
+    const double cost = magnified * f_.cost[to_size(j)];
+    const bool held = cheap && std::fabs(cost) > kLargestConeCost;
+    cone->setColBounds(j, part.getColLower()[j] <= -inf && !held ? -box : 0.0,
+                       part.getColUpper()[j] >= inf && !held ? box : 0.0);
+    cone->setObjCoeff(j, held ? 0.0 : cost);
   }
   for (int i = 0; i < cone->getNumRows(); ++i) {
     cone->setRowBounds(i, part.getRowLower()[i] <= -inf ? -inf : 0.0,
