@@ -536,6 +536,29 @@ MODELS = {
         m.addGenConstrIndicator(x[3], True, 0.0064 * x[2] - 0.0064 * x[1] >= 0.0)
         m.addGenConstrIndicator(x[3], True, 19700000.0 * x[2] == 39400000.0)
         """, UNBOUNDED),
+    # The same whose indicator's row keeps a term of 1 beside 1.97e7, so
+    # that scaling leaves it: CLP's noise of 1.8e-14 on x2 moved a slack of
+    # the row by 3.5e-7, and the relaxation's ray held nowhere once the
+    # noise was dropped: TarvexError -1.
+    "indicator_row_of_2e7_beside_a_term_of_1": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        x = [m.addVar(lb=-3, ub=2, obj=-0.03, vtype=TVX.SEMIINT),
+             m.addVar(lb=-inf, obj=0.02, vtype=TVX.INTEGER),
+             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
+             m.addVar(vtype=TVX.BINARY),
+             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
+             m.addVar(lb=-inf, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-0.03 * x[1] >= 0.05)
+        m.addConstr(-10000.0 * x[2] - 10000.0 * x[0] - 30000.0 * x[3] - 20000.0 * x[1]
+                    - 20000.0 * x[4] + 20000.0 * x[5] >= -30000.0)
+        m.addConstr(30000.0 * x[3] - 30000.0 * x[0] - 30000.0 * x[1] - 60000.0 * x[2]
+                    + 30000.0 * x[4] - 60000.0 * x[5] == -90000.0)
+        m.addConstr(-21360000.0 * x[2] + 14240000.0 * x[3] <= -21360000.0)
+        m.addGenConstrIndicator(x[3], True, 19700000.0 * x[2] + x[1] == 39400000.0)
+        m.addGenConstrIndicator(x[3], True, 2 * x[2] == 4)
+        """, UNBOUNDED),
     # x8 = 5 x9 - 4 earns 5 per unit of x9 down, a ray of slope 5 beside
     # costs of 1e17: the search for a ray, its costs capped for CLP, saw
     # none in a part that CLP called unbounded: TarvexError -1.

@@ -148,8 +148,12 @@ class Settler {
   std::unique_ptr<OsiClpSolverInterface> cone_lp(const OsiClpSolverInterface &part,
                                                  double magnified, bool cheap = false);
   // The cone LP's solution scaled to the box, when it holds there: empty
-  // when it was a small point that only the tolerances let through.
-  std::vector<double> held_ray(const OsiClpSolverInterface &cone) const;
+  // when it was a small point that only the tolerances let through. The
+  // cone may be solved again with columns of noise held at 0.
+  std::vector<double> held_ray(OsiClpSolverInterface &cone) const;
+  // The cone LP's solution scaled to the box by its largest move of the
+  // model's columns; all 0 when it has none.
+  std::vector<double> boxed_solution(const OsiClpSolverInterface &cone) const;
   // Whether d, scaled to the box, keeps to the cone's rows and bounds.
   bool holds_in_cone(const OsiClpSolverInterface &cone, const std::vector<double> &d) const;
   // A part whose relaxation has the ray ray_: a feasible point of the model
@@ -386,21 +390,42 @@ std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterf
   return cone;
 }
 
-std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
+std::vector<double> Settler::boxed_solution(const OsiClpSolverInterface &cone) const {
   const int n = cone.getNumCols();
   const double *x = cone.getColSolution();
   double largest = 0;
   for (int j = 0; j < std::min(n, p_.model.num_vars()); ++j) {
     largest = std::max(largest, std::fabs(x[j]));
   }
-  if (largest <= 0) return std::vector<double>(to_size(n), 0.0);
-  std::vector<double> d(x, x + n);
-  for (double &v : d) v /= largest;
+  std::vector<double> d(to_size(n), 0.0);
+  if (largest <= 0) return d;
+  for (int j = 0; j < n; ++j) d[to_size(j)] = x[j] / largest;
+  return d;
+}
+
+std::vector<double> Settler::held_ray(OsiClpSolverInterface &cone) const {
+  std::vector<double> d = boxed_solution(cone);
   if (holds_in_cone(cone, d)) return d;
   // CLP leaves noise within its tolerances on columns the ray does not
   // move (1e-17 beside 1, times a coefficient of 5e12, broke a row by
   // 1e-4; 1e-14 on an indicator's slack): the ray without it is judged
   // again.
+  std::vector<int> noise;
+  for (std::size_t j = 0; j < d.size(); ++j) {
+    if (std::fabs(d[j]) > kNeeded) continue;
+    if (d[j] != 0) noise.push_back(static_cast<int>(j));
+    d[j] = 0;
+  }
+  if (holds_in_cone(cone, d)) return d;
+  // An added column follows the noise of the model's through its row (an
+  // indicator's slack moved 3.5e-7 by 1.8e-14 of a column times 1.97e7):
+  // the cone is solved again with that noise held at 0, which leaves the
+  // slack its own move.
+  if (noise.empty()) return {};
+  for (int j : noise) cone.setColBounds(j, 0.0, 0.0);
+  cone.resolve();
+  if (!cone.isProvenOptimal()) return {};
+  d = boxed_solution(cone);
   for (double &v : d) {
     if (std::fabs(v) <= kNeeded) v = 0;
   }
