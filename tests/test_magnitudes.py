@@ -490,6 +490,121 @@ MODELS = {
         m.addConstr(x[6] - 1e10 * x[7] + 1e-6 * x[4] <= 0.001001)
         m.addSOS(TVX.SOS_TYPE1, [x[3], x[0], x[4], x[2]], [1, 2, 3, 6])
         """, INFEASIBLE),
+    # The next three are models whose own units every path solved, in other
+    # units. Their indicator rows, of coefficients up to 1.4e12, were stated
+    # unscaled: CLP met the rows of the one below 11% short of a side, and
+    # the search ended INFEASIBLE (8 in its own units, the objective times
+    # 10 here, at x3 = -4 times 5e-5).
+    "indicator_row_of_1e12_in_other_units": ("""
+        m = Model()
+        x = [m.addVar(vtype=TVX.BINARY), m.addVar(obj=-10.0, vtype=TVX.BINARY),
+             m.addVar(obj=-3940000.0, vtype=TVX.SEMICONT),
+             m.addVar(lb=-TVX.INFINITY, ub=0.00015, obj=-400000.0)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1428.0 * x[3] >= -0.0476)
+        m.addConstr(126120000000.0 * x[3] + 3726846000000.0 * x[2] + 6306000.0 * x[0]
+                    <= 44142000.0)
+        m.addConstr(-123510.0 * x[0] - 8110490000.0 * x[2] + 1646800000.0 * x[3]
+                    + 41170.0 * x[1] >= -329360.0)
+        m.addGenConstrIndicator(x[1], True, 1359300000000.0 * x[2] + 4600000.0 * x[1]
+                                - 6900000.0 * x[0] == 6900000.0)
+        """, 80),
+    # CLP's noise of 1e-12 on a column, times 1.2e7 in an indicator's row,
+    # moved its slack off the relaxation's ray, which then held none where
+    # CLP called the relaxation unbounded: TarvexError -1. -9000.02 in its
+    # own units (x6 = 3, x3 = 1), times 2.21.
+    "indicator_rows_of_1e7_beside_sets_in_other_units": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [2, 0, 0, 1, -2, 0, -inf, 0, 0]
+        ub = [inf, 1, 1, inf, 4, inf, 17.520805957074025, 0.001, inf]
+        obj = [6.63, 4.42, 6.63, -0.0442, -4.42, 6.630000000000001e-05, -1513.629, 2210.0,
+               -4420000000000.0]
+        kind = "NBBNIICCC"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(9)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2000.0 * x[7] - 2e-05 * x[8] == 0.0)
+        m.addConstr(-0.045660000000000006 * x[6] - 100.0 * x[7] + 0.1 * x[2]
+                    == -0.6000000000000001)
+        m.addConstr(-0.001 * x[4] + 1.0 * x[7] + 0.0006849000000000001 * x[6] + 0.003 * x[1]
+                    - 0.002 * x[2] <= 0.009000000000000001)
+        m.addConstr(0.30000000000000004 * x[3] + 0.1 * x[5] - 0.1 * x[1] <= 0.30000000000000004)
+        m.addConstr(0.02 * x[3] == 0.02)
+        m.addSOS(TVX.SOS_TYPE1, [x[0], x[4], x[1], x[6], x[5]], [1, 3, 5, 6, 9])
+        m.addSOS(TVX.SOS_TYPE2, [x[4], x[0], x[5], x[7], x[2], x[3]], [1, 2, 4, 5, 6, 8])
+        m.addGenConstrIndicator(x[1], True, 284.0 * x[0] + 284.0 * x[4] + 284.0 * x[3] >= 1704.0)
+        m.addGenConstrIndicator(x[2], True, 3689000.0 * x[3] + 7378000.0 * x[0]
+                                - 2526596.1 * x[6] - 7378000000.0 * x[7] - 7378000.0 * x[1]
+                                <= -7378000.0)
+        m.addGenConstrIndicator(x[2], True, 12000000.0 * x[5] - 18000000000.0 * x[7]
+                                + 1369800.0 * x[6] == 18000000.0)
+        """, -9000.02 * 2.21),
+    # The same with 1.97e7 x2 == 3.94e7 as an indicator's row: TarvexError
+    # -1. x4 = 2 x5 - 3 falls without end (x0 = x3 = 0, x1 = -2, x2 = 1).
+    "indicator_row_of_2e7_over_free_integers_in_other_units": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        x = [m.addVar(lb=-3, ub=2, obj=-0.03, vtype=TVX.SEMIINT),
+             m.addVar(lb=-inf, obj=0.02, vtype=TVX.INTEGER),
+             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
+             m.addVar(vtype=TVX.BINARY),
+             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
+             m.addVar(lb=-inf, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-0.03 * x[1] >= 0.05)
+        m.addConstr(-10000.0 * x[2] - 10000.0 * x[0] - 30000.0 * x[3] - 20000.0 * x[1]
+                    - 20000.0 * x[4] + 20000.0 * x[5] >= -30000.0)
+        m.addConstr(30000.0 * x[3] - 30000.0 * x[0] - 30000.0 * x[1] - 60000.0 * x[2]
+                    + 30000.0 * x[4] - 60000.0 * x[5] == -90000.0)
+        m.addConstr(-21360000.0 * x[2] + 14240000.0 * x[3] <= -21360000.0)
+        m.addGenConstrIndicator(x[3], True, 0.0064 * x[2] - 0.0064 * x[1] >= 0.0)
+        m.addGenConstrIndicator(x[3], True, 19700000.0 * x[2] == 39400000.0)
+        """, UNBOUNDED),
+    # The same whose indicator's row keeps a term of 1 beside 1.97e7, so
+    # that scaling leaves it: CLP's noise of 1.8e-14 on x2 moved a slack of
+    # the row by 3.5e-7, and the relaxation's ray held nowhere once the
+    # noise was dropped: TarvexError -1.
+    "indicator_row_of_2e7_beside_a_term_of_1": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        x = [m.addVar(lb=-3, ub=2, obj=-0.03, vtype=TVX.SEMIINT),
+             m.addVar(lb=-inf, obj=0.02, vtype=TVX.INTEGER),
+             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
+             m.addVar(vtype=TVX.BINARY),
+             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
+             m.addVar(lb=-inf, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-0.03 * x[1] >= 0.05)
+        m.addConstr(-10000.0 * x[2] - 10000.0 * x[0] - 30000.0 * x[3] - 20000.0 * x[1]
+                    - 20000.0 * x[4] + 20000.0 * x[5] >= -30000.0)
+        m.addConstr(30000.0 * x[3] - 30000.0 * x[0] - 30000.0 * x[1] - 60000.0 * x[2]
+                    + 30000.0 * x[4] - 60000.0 * x[5] == -90000.0)
+        m.addConstr(-21360000.0 * x[2] + 14240000.0 * x[3] <= -21360000.0)
+        m.addGenConstrIndicator(x[3], True, 19700000.0 * x[2] + x[1] == 39400000.0)
+        m.addGenConstrIndicator(x[3], True, 2 * x[2] == 4)
+        """, UNBOUNDED),
+    # x8 = 5 x9 - 4 earns 5 per unit of x9 down, a ray of slope 5 beside
+    # costs of 1e17: the search for a ray, its costs capped for CLP, saw
+    # none in a part that CLP called unbounded: TarvexError -1.
+    "ray_of_slope_5_beside_costs_of_1e17": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [0, 0, 2, -inf, 0, -inf, 0, 0, -inf, -inf]
+        ub = [inf, inf, 3, inf, 4, 4, 1, 5, inf, 3]
+        obj = [1e16, 0, 3e15, 2e10, -3e16, -2e13, -1e17, -1e17, -1, 0]
+        kind = "SINIIIBCII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1e11 * x[1] + 1e11 * x[4] + 1e11 * x[6] + 3e11 * x[2] + 3e11 * x[3]
+                    + 1e14 * x[7] == 1.1e12)
+        m.addConstr(x[0] + x[6] - x[2] - x[4] - 2 * x[1] - 3 * x[5] + x[3] == -16)
+        m.addConstr(x[6] + 3 * x[3] - x[2] + x[4] <= 1)
+        m.addConstr(x[8] - 5 * x[9] == -4)
+        m.addSOS(TVX.SOS_TYPE2, [x[0], x[2], x[5], x[3], x[4], x[1]], [1, 3, 4, 5, 7, 8])
+        m.addSOS(TVX.SOS_TYPE2, [x[0], x[4], x[2], x[6], x[3], x[1]], [3, 4, 5, 6, 8, 9])
+        m.addGenConstrIndicator(x[6], False, -x[3] + x[1] + x[4] - 3 * x[2] + x[0] <= -4)
+        m.addGenConstrIndicator(x[6], False, -x[4] + 3 * x[5] + x[0] + x[6] == 6)
+        """, UNBOUNDED),
 }
 
 

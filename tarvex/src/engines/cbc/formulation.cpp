@@ -246,7 +246,14 @@ void state_indicators(const Store &model, Formulation &f) {
 
     std::vector<int> ind(g.terms.index(k), g.terms.index(k) + g.terms.length(k));
     std::vector<double> val(g.terms.value(k), g.terms.value(k) + g.terms.length(k));
-    const double rhs = finite_or_inf(g.rhs[to_size(k)]);
+    double rhs = finite_or_inf(g.rhs[to_size(k)]);
+    // Scaled as a model row is (state_row), so that its slack's bound, and
+    // with it the big-M row, does not depend on the units: unscaled, a row
+    // of 1.4e12 left its slack 1.4e7, beyond kMaxBigM, and CLP then met the
+    // rows 11% short of a side.
+    const double scale = row_scale(val.data(), int_size(val), rhs, rhs);
+    for (double &a : val) a *= scale;
+    rhs *= scale;
     const std::pair<double, double> range = activity_range(ind, val, f);
     const char sense = g.sense[to_size(k)];
     // side +1 bounds a.x from above (a.x - s <= rhs), -1 from below.

@@ -2,6 +2,7 @@
 // their order, so a point of the search is a point of the model; what is
 // added follows them:
 //   - per indicator, one slack column per side of its row (two for '='),
+//     the row scaled as the model's are (solve/prepare.h, row_scale),
 //     each in an SOS1 with the indicator's active binary, so the row holds
 //     exactly whenever the indicator is active. When the row's violation has
 //     a finite, small bound M, the slack is also bounded by M(1 - binary),

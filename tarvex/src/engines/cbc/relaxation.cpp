@@ -151,12 +151,17 @@ class Settler {
   // Whether the slope of the small ray d lies beyond kBoundRowSpan below
   // the largest cost: no bound row can hold it, so it is followed instead.
   bool beyond_bound_row(const std::vector<double> &d) const;
-  // The LP of ray(), its costs magnified by magnified, solved.
+  // The LP of ray(), its costs magnified by magnified, solved; cheap: the
+  // columns whose magnified costs exceed kLargestConeCost held at 0.
   std::unique_ptr<OsiClpSolverInterface> cone_lp(const OsiClpSolverInterface &part,
-                                                 double magnified);
+                                                 double magnified, bool cheap = false);
   // The cone LP's solution scaled to the box, when it holds there: empty
-  // when it was a small point that only the tolerances let through.
-  std::vector<double> held_ray(const OsiClpSolverInterface &cone) const;
+  // when it was a small point that only the tolerances let through. The
+  // cone may be solved again with columns of noise held at 0.
+  std::vector<double> held_ray(OsiClpSolverInterface &cone) const;
+  // The cone LP's solution scaled to the box by its largest move of the
+  // model's columns; all 0 when it has none.
+  std::vector<double> boxed_solution(const OsiClpSolverInterface &cone) const;
   // Whether d, scaled to the box, keeps to the cone's rows and bounds.
   bool holds_in_cone(const OsiClpSolverInterface &cone, const std::vector<double> &d) const;
   // A part whose relaxation has the ray ray_: a feasible point of the model
@@ -339,14 +344,32 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   const double full = kRaySlopeShown / dual_tolerance_;
   const double capped = std::min(full, kLargestConeCost / std::max(largest, 1.0));
   std::unique_ptr<OsiClpSolverInterface> cone;
-  for (const double magnified : {full, capped}) {
+  double magnified = full;
+  for (const double m : {full, capped}) {
+    magnified = m;
     cone = cone_lp(part, magnified);
     if (cone->isProvenOptimal() || magnified == capped) break;
   }
+  const auto slope_of = [this](const std::vector<double> &d) {
+    double slope = 0;
+    for (std::size_t j = 0; j < d.size(); ++j) slope -= f_.cost[j] * d[j];
+    return slope;
+  };
+  std::vector<double> d;
+  if (cone->isProvenOptimal()) d = held_ray(*cone);
+  const double slope = slope_of(d);
+  // Capped, the cone shows a slope only at the scale of the largest costs:
+  // a ray among the cheaper columns (x8 - 5 x9 == -4 of slope 5 beside
+  // costs of 1e17) is sought again at full magnification, with the columns
+  // whose costs it could not hold fixed in the cone.
+  if (slope <= dual_tolerance_ && magnified < full) {
+    std::unique_ptr<OsiClpSolverInterface> cheap = cone_lp(part, full, true);
+    if (cheap->isProvenOptimal()) {
+      std::vector<double> e = held_ray(*cheap);
+      if (slope_of(e) > dual_tolerance_) return e;
+    }
+  }
   if (!cone->isProvenOptimal()) return {};
-  std::vector<double> d = held_ray(*cone);
-  double slope = 0;
-  for (std::size_t j = 0; j < d.size(); ++j) slope -= f_.cost[j] * d[j];
   if (slope <= dual_tolerance_) {
     small_ray_ = slope > kSmallestSlope * dual_tolerance_;
     if (small_ray_) small_d_ = std::move(d);
@@ -369,16 +392,18 @@ bool Settler::beyond_bound_row(const std::vector<double> &d) const {
 }
 
 std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterface &part,
-                                                        double magnified) {
+                                                        double magnified, bool cheap) {
   std::unique_ptr<OsiClpSolverInterface> cone(new OsiClpSolverInterface(part));
   cone->passInMessageHandler(&quiet_);
   const double inf = cone->getInfinity();
   const int boxed = p_.model.num_vars();
   for (int j = 0; j < cone->getNumCols(); ++j) {
     const double box = j < boxed ? 1.0 : inf;
-    cone->setColBounds(j, part.getColLower()[j] <= -inf ? -box : 0.0,
-                       part.getColUpper()[j] >= inf ? box : 0.0);
-    cone->setObjCoeff(j, magnified * f_.cost[to_size(j)]);
+    const double cost = magnified * f_.cost[to_size(j)];
+    const bool held = cheap && std::fabs(cost) > kLargestConeCost;
+    cone->setColBounds(j, part.getColLower()[j] <= -inf && !held ? -box : 0.0,
+                       part.getColUpper()[j] >= inf && !held ? box : 0.0);
+    cone->setObjCoeff(j, held ? 0.0 : cost);
   }
   for (int i = 0; i < cone->getNumRows(); ++i) {
     cone->setRowBounds(i, part.getRowLower()[i] <= -inf ? -inf : 0.0,
@@ -389,21 +414,42 @@ std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterf
   return cone;
 }
 
-std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
+std::vector<double> Settler::boxed_solution(const OsiClpSolverInterface &cone) const {
   const int n = cone.getNumCols();
   const double *x = cone.getColSolution();
   double largest = 0;
   for (int j = 0; j < std::min(n, p_.model.num_vars()); ++j) {
     largest = std::max(largest, std::fabs(x[j]));
   }
-  if (largest <= 0) return std::vector<double>(to_size(n), 0.0);
-  std::vector<double> d(x, x + n);
-  for (double &v : d) v /= largest;
+  std::vector<double> d(to_size(n), 0.0);
+  if (largest <= 0) return d;
+  for (int j = 0; j < n; ++j) d[to_size(j)] = x[j] / largest;
+  return d;
+}
+
+std::vector<double> Settler::held_ray(OsiClpSolverInterface &cone) const {
+  std::vector<double> d = boxed_solution(cone);
   if (holds_in_cone(cone, d)) return d;
   // CLP leaves noise within its tolerances on columns the ray does not
   // move (1e-17 beside 1, times a coefficient of 5e12, broke a row by
   // 1e-4; 1e-14 on an indicator's slack): the ray without it is judged
   // again.
+  std::vector<int> noise;
+  for (std::size_t j = 0; j < d.size(); ++j) {
+    if (std::fabs(d[j]) > kNeeded) continue;
+    if (d[j] != 0) noise.push_back(static_cast<int>(j));
+    d[j] = 0;
+  }
+  if (holds_in_cone(cone, d)) return d;
+  // An added column follows the noise of the model's through its row (an
+  // indicator's slack moved 3.5e-7 by 1.8e-14 of a column times 1.97e7):
+  // the cone is solved again with that noise held at 0, which leaves the
+  // slack its own move.
+  if (noise.empty()) return {};
+  for (int j : noise) cone.setColBounds(j, 0.0, 0.0);
+  cone.resolve();
+  if (!cone.isProvenOptimal()) return {};
+  d = boxed_solution(cone);
   for (double &v : d) {
     if (std::fabs(v) <= kNeeded) v = 0;
   }
