@@ -416,3 +416,13 @@ def test_terms_added_to_a_scaled_row_are_in_its_units(seed, row):
     *terms, _, _ = mips.generate(seed)["rows"][row]
     sizes = [abs(c) for _, c in terms]
     assert max(sizes) <= 1e4 * min(sizes), terms
+
+
+def test_enumeration_takes_the_rounding_of_fixed_terms():
+    """-0.6 x0 - 9.2e9 x1 == -18399999999.4 holds at x1 = 2, x0 = -1 in
+    floats; the side left for x0 once x1 is fixed is off by 1.5e-6."""
+    spec = {"sense": "max", "sos": [], "indicators": [],
+            "vars": [{"type": "C", "lb": -mips.INF, "ub": 3, "obj": -3},
+                     {"type": "I", "lb": -3, "ub": 2, "obj": -1}],
+            "rows": [[[0, 2], "==", -2], [[0, -0.6], [1, -9.2e9], "==", -18399999999.4]]}
+    assert mips.enumerate_answer(spec) == (mips.OPTIMAL, 1)

@@ -884,6 +884,9 @@ LARGEST_KEPT = 1e12
 # relative to the objective's terms: both far tighter than the comparison.
 ROW_SLACK = 1e-9
 CERTIFIED_GAP = 1e-8
+# The rounding a side takes from the fixed columns' terms moved onto it,
+# relative to those terms.
+FIXED_NOISE = 1e-13
 
 
 def _power_of_two(value):
@@ -922,7 +925,14 @@ def _lp(cost, lower, upper, rows, n):
             if side < -slack or (kind == "eq" and side > slack):
                 return INFEASIBLE, None
             continue
-        kept.append((a, side, kind))
+        # The side carries the rounding of the fixed terms (and of the side as
+        # written): -0.6 x0 - 9.2e9 x1 == -18399999999.4 holds at x1 = 2,
+        # x0 = -1 in floats, though the side left for x0 is off by 1.5e-6.
+        noise = FIXED_NOISE * math.fsum(abs(p) for p in parts) if len(parts) > 1 else 0.0
+        if kind == "eq" and noise > 0:
+            kept += [(a, side + noise, "ub"), (-a, noise - side, "ub")]
+            continue
+        kept.append((a, side + noise, kind))
     if not free:
         return OPTIMAL, constant
     c = np.array([cost[j] for j in free])
