@@ -466,6 +466,24 @@ MODELS = {
         m.addConstr(x[6] - 1e10 * x[7] + 1e-6 * x[4] <= 0.001001)
         m.addSOS(TVX.SOS_TYPE1, [x[3], x[0], x[4], x[2]], [1, 2, 3, 6])
         """, INFEASIBLE),
+    # The relaxation's ray along the free x5 costs nothing, but CLP's
+    # tolerance moved the bounded x3 by -2e-10 along with it, beside 1e10,
+    # and the ray took a slope from x3's cost: UNBOUNDED on every path. x2
+    # reaches 1000 at x5 = 500 without x3, x0 = -2, x1 = 1: 250.61.
+    "ray_of_no_cost_beside_a_big_m": ("""
+        m = Model()
+        x0 = m.addVar(lb=-2, ub=3, obj=-0.3)
+        x1 = m.addVar(vtype=TVX.BINARY, obj=0.01)
+        x2 = m.addVar(ub=1000, obj=0.25)
+        x3 = m.addVar(vtype=TVX.BINARY, obj=-3)
+        x4 = m.addVar(vtype=TVX.BINARY, obj=-1e15)
+        x5 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2 * x1 - 10 * x4 - 2 * x5 <= 2)
+        m.addConstr(3 * x1 + 3 * x0 >= -8)
+        m.addConstr(x2 - 1e10 * x3 - 2 * x5 <= 0)
+        m.addGenConstrIndicator(x1, False, 3 * x0 - x1 >= -8)
+        """, 250.61),
 }
 
 

@@ -373,8 +373,14 @@ std::vector<double> Settler::held_ray(const OsiClpSolverInterface &cone) const {
     largest = std::max(largest, std::fabs(x[j]));
   }
   if (largest <= 0) return std::vector<double>(to_size(n), 0.0);
+  // No ray moves a column beyond its bound: CLP's primal tolerance let x3
+  // in [0, 1] move by -2e-10 beside 1e10 in a row, and x3's cost gave the
+  // ray along a free column of no cost a slope of 6e-10 it has not.
   std::vector<double> d(x, x + n);
-  for (double &v : d) v /= largest;
+  for (int j = 0; j < n; ++j) {
+    d[to_size(j)] =
+        std::min(std::max(d[to_size(j)] / largest, cone.getColLower()[j]), cone.getColUpper()[j]);
+  }
   if (holds_in_cone(cone, d)) return d;
   // CLP leaves noise within its tolerances on columns the ray does not
   // move (1e-17 beside 1, times a coefficient of 5e12, broke a row by
