@@ -484,6 +484,22 @@ MODELS = {
         m.addConstr(x2 - 1e10 * x3 - 2 * x5 <= 0)
         m.addGenConstrIndicator(x1, False, 3 * x0 - x1 >= -8)
         """, 250.61),
+    # Once y = 1 opens the big-M row, x1 falls to -1e11 - 4, where its term
+    # of 1e8 breaks the row by 2e-9 (0.001 is no exact double): HiGHS
+    # refused every such point by its MIP tolerance of 1e-9 and answered
+    # 10985 at x1 = 4. x0 = 1, x2 = x1, x3 = 0: 1.00299999994009e14.
+    "big_m_row_opened_for_a_column_falling_to_1e11": ("""
+        m = Model()
+        x0 = m.addVar(lb=-2, ub=1, obj=-3, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=4, obj=-1000, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-TVX.INFINITY, obj=-3, vtype=TVX.INTEGER)
+        x3 = m.addVar(ub=1e4, obj=2.5)
+        y = m.addVar(obj=-1e4, vtype=TVX.BINARY)
+        s = m.addVar(obj=-1e10)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x1 - x2 + x0 - s <= 1)
+        m.addConstr(x3 - 1e8 * y - 0.001 * x1 - 0.001 * x0 <= 0.003)
+        """, 100299999994009),
 }
 
 
