@@ -977,8 +977,8 @@ void settle_solve_error(void *highs, const Problem &p, const Columns &cols,
 // where the optimum is 1.003e14. Where a refused point, within the user's
 // tolerance, is better than the optimum answered by more than the gaps
 // allow and the %g of the log can blur, the MIP is solved again with the
-// tolerance at twice that point's violation; its optimum replaces the
-// first where it is better.
+// tolerance at twice that point's violation; its optimum, where it keeps
+// to the model, replaces the first where it is better.
 constexpr double kLoggedDigits = 1e-5;
 
 // A MIP's objective at its answer's point, which is HiGHS's but where its
@@ -1024,6 +1024,16 @@ void settle_refused_point(void *highs, const Problem &p, const Columns &cols,
   Options o(highs, p.log());
   o.real("mip_feasibility_tolerance", 2 * violation);
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
+  // From the first optimum, which the wider tolerance keeps: the run
+  // answers no worse.
+  std::vector<HighsInt> index;
+  std::vector<double> value;
+  for (int j = 0; j < p.model.num_vars(); ++j) {
+    index.push_back(j);
+    value.push_back((*r.x)[to_size(j)]);
+  }
+  to_highs_point(cols, p.model.num_vars(), index, value);
+  Highs_setSparseSolution(highs, int_size(index), index.data(), value.data());
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
   settle_solve_error(highs, p, cols, scales, listener, again);
