@@ -149,22 +149,9 @@ class RoundingGate final : public CbcObject {
       fixed[to_size(j)] = 1;
       any_fixed = true;
     }
-    const double inf = solver->getInfinity();
     if (any_fixed) {
-      int row = worst_row(*solver, held.data(), &fixed, info->primalTolerance_);
-      // CBC's check holds fixed columns at their bounds and judges the row
-      // as it is: x3 fixed at 0 and held at 1e-12 beside 1e8 met a row that
-      // x0 = 1 breaks by 1e-4 at x3 = 0, a share of terms of 1000 that
-      // worst_row allows, and the node was lost with its candidate.
-      if (row < 0) row = moving_broken_row(*solver, x, held.data(), fixed, info->primalTolerance_);
-      if (row >= 0 && !in_lp(*solver, fixed_out(row_terms(*solver, row), lower, upper, inf))) {
-        return Choice{-1, 1, 0, row, -1};
-      }
-      const int cut = worst_cut(held.data(), &fixed, info->primalTolerance_);
-      if (cut >= 0 &&
-          !in_lp(*solver, fixed_out(cut_terms((*pool_)[to_size(cut)]), lower, upper, inf))) {
-        return Choice{-1, 1, 0, -1, cut};
-      }
+      const Choice c = cut_of_fixed(*solver, x, held, fixed, lower, upper, info->primalTolerance_);
+      if (c.row >= 0 || c.cut >= 0) return c;
     }
     // CLP judges its points in its scaled terms: beside a big-M its own point
     // may break a row by more than the tolerance already. The pool's cuts
@@ -186,6 +173,30 @@ class RoundingGate final : public CbcObject {
     if (cut < 0) return Choice();
     const Choice c = column_in(cut_terms((*pool_)[to_size(cut)]), lower, upper, x);
     return c.column >= 0 ? c : any_split(*solver, info, x);
+  }
+
+  // The row of the LP, or else the cut of the pool, that the point breaks
+  // once its fixed columns are held at their bounds (held), to be stated
+  // without them as a cut of the node (choose); none once the node has it.
+  Choice cut_of_fixed(const OsiSolverInterface &solver, const double *x,
+                      const std::vector<double> &held, const std::vector<char> &fixed,
+                      const double *lower, const double *upper, double tolerance) const {
+    const double inf = solver.getInfinity();
+    int row = worst_row(solver, held.data(), &fixed, tolerance);
+    // CBC's check holds fixed columns at their bounds and judges the row
+    // as it is: x3 fixed at 0 and held at 1e-12 beside 1e8 met a row that
+    // x0 = 1 breaks by 1e-4 at x3 = 0, a share of terms of 1000 that
+    // worst_row allows, and the node was lost with its candidate.
+    if (row < 0) row = moving_broken_row(solver, x, held.data(), fixed, tolerance);
+    if (row >= 0 && !in_lp(solver, fixed_out(row_terms(solver, row), lower, upper, inf))) {
+      return Choice{-1, 1, 0, row, -1};
+    }
+    const int cut = worst_cut(held.data(), &fixed, tolerance);
+    if (cut >= 0 &&
+        !in_lp(solver, fixed_out(cut_terms((*pool_)[to_size(cut)]), lower, upper, inf))) {
+      return Choice{-1, 1, 0, -1, cut};
+    }
+    return Choice();
   }
 
   // The cut of the pool that x breaks the most relative to its size, beyond
