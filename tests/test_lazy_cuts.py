@@ -503,6 +503,21 @@ def big_m_with_indicators():
     return m, x
 
 
+def big_m_beside_a_column_of_no_cost():
+    """max x1 - 0.001 x2 - x3: -3 at x3 = 0, x2 = 1000, x1 = -2 and any x0 <=
+    0. With x3 fixed at 0 CLP held it at 1e-12, beside 1e8, and x0 = 1 met
+    the big-M row, which x0 = 1 breaks by 1e-4 at x3 = 0; CBC's check
+    refused the candidate and its node was lost: -4 at x3 = 1."""
+    m = Model()
+    x = [m.addVar(lb=-2, ub=4, vtype=TVX.INTEGER), m.addVar(lb=-TVX.INFINITY, obj=1),
+         m.addVar(ub=1000, obj=-0.001), m.addVar(vtype=TVX.BINARY, obj=-1)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(2 * x[1] + 2 * x[0] <= -1)
+    m.addConstr(x[2] + 1e8 * x[3] - 1e-4 * x[0] + 1e-6 * x[1] >= 999.999998)
+    m.addSOS(TVX.SOS_TYPE2, [x[0], x[1]], [1, 4])
+    return m, x
+
+
 # (id, model, its rows the callback cuts, optimum with them)
 BIG_M = [
     ("switched off", big_m_switched_off, [([(3, 0.5), (2, 2), (1, 2.25), (4, -3)], ">=", 625.848)],
@@ -510,6 +525,9 @@ BIG_M = [
     ("beside a free integer", big_m_beside_a_free_integer, [([(0, 3)], "<=", 222.483)],
      2.5 * 74.161),
     ("with indicators", big_m_with_indicators, [([(6, 3)], "<=", 222.483)], 2.5 * 74.161 - 1.25),
+    ("beside a column of no cost", big_m_beside_a_column_of_no_cost,
+     [([(1, -0.0015), (2, 0.0005)], "==", 0.503), ([(3, 1.1), (0, 30.07), (2, 2e7)], "<=", 2.001e10)],
+     -3.0),
 ]
 
 

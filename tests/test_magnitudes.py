@@ -605,6 +605,40 @@ MODELS = {
         m.addGenConstrIndicator(x[6], False, -x[3] + x[1] + x[4] - 3 * x[2] + x[0] <= -4)
         m.addGenConstrIndicator(x[6], False, -x[4] + 3 * x[5] + x[0] + x[6] == 6)
         """, UNBOUNDED),
+    # The relaxation's ray along the free x5 costs nothing, but CLP's
+    # tolerance moved the bounded x3 by -2e-10 along with it, beside 1e10,
+    # and the ray took a slope from x3's cost: UNBOUNDED on every path. x2
+    # reaches 1000 at x5 = 500 without x3, x0 = -2, x1 = 1: 250.61.
+    "ray_of_no_cost_beside_a_big_m": ("""
+        m = Model()
+        x0 = m.addVar(lb=-2, ub=3, obj=-0.3)
+        x1 = m.addVar(vtype=TVX.BINARY, obj=0.01)
+        x2 = m.addVar(ub=1000, obj=0.25)
+        x3 = m.addVar(vtype=TVX.BINARY, obj=-3)
+        x4 = m.addVar(vtype=TVX.BINARY, obj=-1e15)
+        x5 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2 * x1 - 10 * x4 - 2 * x5 <= 2)
+        m.addConstr(3 * x1 + 3 * x0 >= -8)
+        m.addConstr(x2 - 1e10 * x3 - 2 * x5 <= 0)
+        m.addGenConstrIndicator(x1, False, 3 * x0 - x1 >= -8)
+        """, 250.61),
+    # Once y = 1 opens the big-M row, x1 falls to -1e11 - 4, where its term
+    # of 1e8 breaks the row by 2e-9 (0.001 is no exact double): HiGHS
+    # refused every such point by its MIP tolerance of 1e-9 and answered
+    # 10985 at x1 = 4. x0 = 1, x2 = x1, x3 = 0: 1.00299999994009e14.
+    "big_m_row_opened_for_a_column_falling_to_1e11": ("""
+        m = Model()
+        x0 = m.addVar(lb=-2, ub=1, obj=-3, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=4, obj=-1000, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-TVX.INFINITY, obj=-3, vtype=TVX.INTEGER)
+        x3 = m.addVar(ub=1e4, obj=2.5)
+        y = m.addVar(obj=-1e4, vtype=TVX.BINARY)
+        s = m.addVar(obj=-1e10)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x1 - x2 + x0 - s <= 1)
+        m.addConstr(x3 - 1e8 * y - 0.001 * x1 - 0.001 * x0 <= 0.003)
+        """, 100299999994009),
 }
 
 

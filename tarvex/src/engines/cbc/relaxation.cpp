@@ -423,7 +423,13 @@ std::vector<double> Settler::boxed_solution(const OsiClpSolverInterface &cone) c
   }
   std::vector<double> d(to_size(n), 0.0);
   if (largest <= 0) return d;
-  for (int j = 0; j < n; ++j) d[to_size(j)] = x[j] / largest;
+  // No ray moves a column beyond its bound: CLP's primal tolerance let x3
+  // in [0, 1] move by -2e-10 beside 1e10 in a row, and x3's cost gave the
+  // ray along a free column of no cost a slope of 6e-10 it has not.
+  for (int j = 0; j < n; ++j) {
+    d[to_size(j)] =
+        std::min(std::max(x[j] / largest, cone.getColLower()[j]), cone.getColUpper()[j]);
+  }
   return d;
 }
 

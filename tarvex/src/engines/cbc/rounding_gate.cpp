@@ -149,17 +149,9 @@ class RoundingGate final : public CbcObject {
       fixed[to_size(j)] = 1;
       any_fixed = true;
     }
-    const double inf = solver->getInfinity();
     if (any_fixed) {
-      const int row = worst_row(*solver, held.data(), &fixed, info->primalTolerance_);
-      if (row >= 0 && !in_lp(*solver, fixed_out(row_terms(*solver, row), lower, upper, inf))) {
-        return Choice{-1, 1, 0, row, -1};
-      }
-      const int cut = worst_cut(held.data(), &fixed, info->primalTolerance_);
-      if (cut >= 0 &&
-          !in_lp(*solver, fixed_out(cut_terms((*pool_)[to_size(cut)]), lower, upper, inf))) {
-        return Choice{-1, 1, 0, -1, cut};
-      }
+      const Choice c = cut_of_fixed(*solver, x, held, fixed, lower, upper, info->primalTolerance_);
+      if (c.row >= 0 || c.cut >= 0) return c;
     }
     // CLP judges its points in its scaled terms: beside a big-M its own point
     // may break a row by more than the tolerance already. The pool's cuts
@@ -167,7 +159,10 @@ class RoundingGate final : public CbcObject {
     // little in its terms, as x - 1e9 y <= -1 at x = y = 0.
     int worst = worst_row(*solver, rounded.data(), nullptr, info->primalTolerance_);
     if (worst < 0) {
-      worst = rounding_broken_row(*solver, x, rounded.data(), fixed, info->primalTolerance_);
+      std::vector<char> splittable(to_size(n), 0);
+      for (int j = 0; j < n; ++j)
+        splittable[to_size(j)] = integer_[to_size(j)] && !fixed[to_size(j)] ? 1 : 0;
+      worst = moving_broken_row(*solver, x, rounded.data(), splittable, info->primalTolerance_);
     }
     if (worst >= 0) {
       const Choice c = column_in(row_terms(*solver, worst), lower, upper, x);
@@ -178,6 +173,30 @@ class RoundingGate final : public CbcObject {
     if (cut < 0) return Choice();
     const Choice c = column_in(cut_terms((*pool_)[to_size(cut)]), lower, upper, x);
     return c.column >= 0 ? c : any_split(*solver, info, x);
+  }
+
+  // The row of the LP, or else the cut of the pool, that the point breaks
+  // once its fixed columns are held at their bounds (held), to be stated
+  // without them as a cut of the node (choose); none once the node has it.
+  Choice cut_of_fixed(const OsiSolverInterface &solver, const double *x,
+                      const std::vector<double> &held, const std::vector<char> &fixed,
+                      const double *lower, const double *upper, double tolerance) const {
+    const double inf = solver.getInfinity();
+    int row = worst_row(solver, held.data(), &fixed, tolerance);
+    // CBC's check holds fixed columns at their bounds and judges the row
+    // as it is: x3 fixed at 0 and held at 1e-12 beside 1e8 met a row that
+    // x0 = 1 breaks by 1e-4 at x3 = 0, a share of terms of 1000 that
+    // worst_row allows, and the node was lost with its candidate.
+    if (row < 0) row = moving_broken_row(solver, x, held.data(), fixed, tolerance);
+    if (row >= 0 && !in_lp(solver, fixed_out(row_terms(solver, row), lower, upper, inf))) {
+      return Choice{-1, 1, 0, row, -1};
+    }
+    const int cut = worst_cut(held.data(), &fixed, tolerance);
+    if (cut >= 0 &&
+        !in_lp(solver, fixed_out(cut_terms((*pool_)[to_size(cut)]), lower, upper, inf))) {
+      return Choice{-1, 1, 0, -1, cut};
+    }
+    return Choice();
   }
 
   // The cut of the pool that x breaks the most relative to its size, beyond
@@ -246,16 +265,18 @@ class RoundingGate final : public CbcObject {
     return worst_row;
   }
 
-  // The row whose break the rounding alone grows the most beyond the
-  // tolerance, judged absolutely: worst_row allows a row of large terms a
-  // share of their size, but CBC's check fixes the integer columns, and a
-  // row of integer columns only is then judged as it is (x3 = 1 + 3e-9
-  // beside 4.56e6 x3 broke an equality by 0.0145, and the node with the
-  // optimum was dropped). Only the columns that a branch can still move
-  // count: the drift of fixed ones is the business of the cuts above, and
-  // branching on other columns for it would enumerate them. -1 for none.
-  int rounding_broken_row(const OsiSolverInterface &solver, const double *x, const double *rounded,
-                          const std::vector<char> &fixed, double tolerance) const {
+  // The row whose break the columns of moving, moved from x to where CBC's
+  // check takes them (rounded, or held at their bounds), grow the most
+  // beyond the tolerance, judged absolutely: worst_row allows a row of
+  // large terms a share of their size, but CBC's check fixes the integer
+  // columns, and a row of integer columns only is then judged as it is
+  // (x3 = 1 + 3e-9 beside 4.56e6 x3 broke an equality by 0.0145, and the
+  // node with the optimum was dropped). Rounding counts only the columns
+  // that a branch can still move: the drift of fixed ones is the business
+  // of the cuts, and branching on other columns for it would enumerate
+  // them. -1 for none.
+  int moving_broken_row(const OsiSolverInterface &solver, const double *x, const double *to,
+                        const std::vector<char> &moving, double tolerance) const {
     double worst = tolerance;
     int worst_row = -1;
     for (int i = 0; i < solver.getNumRows(); ++i) {
@@ -263,11 +284,10 @@ class RoundingGate final : public CbcObject {
       double moved = 0;
       for (int k = 0; k < row.n; ++k) {
         const int j = row.ind[k];
-        if (j < int_size(integer_) && integer_[to_size(j)] && !fixed[to_size(j)])
-          moved += row.val[k] * (rounded[j] - x[j]);
+        if (j < int_size(moving) && moving[to_size(j)]) moved += row.val[k] * (to[j] - x[j]);
       }
       if (std::fabs(moved) <= tolerance) continue;
-      const double added = beyond(row, rounded) - beyond(row, x);
+      const double added = beyond(row, to) - beyond(row, x);
       if (added > worst) {
         worst = added;
         worst_row = i;

@@ -4,8 +4,11 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -23,13 +26,44 @@
 namespace tvx {
 namespace {
 
+// HiGHS's warning of a point its MIP search refused once postsolved, as
+// its log has it: "Solution with objective %g has untransformed
+// violations: bound = %.4g; integrality = %.4g; row = %.4g" (each
+// violation perhaps followed by the column or row it is at). False for
+// any other line.
+bool read_refused(const char *message, double &objective, double &violation) {
+  static const char kHead[] = "Solution with objective ";
+  const char *at = std::strstr(message, kHead);
+  if (at == nullptr || std::strstr(at, " has untransformed violations: ") == nullptr) return false;
+  objective = std::strtod(at + sizeof kHead - 1, nullptr);
+  violation = 0;
+  for (const char *name : {"bound = ", "integrality = ", "row = "}) {
+    const char *value = std::strstr(at, name);
+    if (value == nullptr) return false;
+    violation = std::max(violation, std::strtod(value + std::strlen(name), nullptr));
+  }
+  return std::isfinite(objective) && std::isfinite(violation);
+}
+
+void note_refused(Listener &listener, const char *message) {
+  double objective = 0, violation = 0;
+  if (!read_refused(message, objective, violation)) return;
+  const std::lock_guard<std::mutex> hold(listener.refused_lock);
+  if (listener.sense * objective < listener.refused) {
+    listener.refused = listener.sense * objective;
+    listener.refused_violation = violation;
+  }
+}
+
 void on_highs_event(int type, const char *message, const HighsCallbackDataOut *,
                     HighsCallbackDataIn *in, void *data) {
   try {
     Listener *listener = static_cast<Listener *>(data);
     switch (type) {
       case kHighsCallbackLogging:
-        if (message != nullptr) listener->context->log.write(message);
+        if (message == nullptr) break;
+        listener->context->log.write(message);
+        note_refused(*listener, message);
         break;
       case kHighsCallbackMipImprovingSolution:
         listener->improving.fetch_add(1, std::memory_order_relaxed);
@@ -499,10 +533,13 @@ bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
     return false;
   }
   Options options(highs, p.log());
-  if (p.log().enabled()) {
+  // A MIP's log is read for the points its search refuses
+  // (settle_refused_point), whether or not the user keeps one.
+  if (p.log().enabled() || cols.mip) {
     options.flag("output_flag", true);
     Highs_startCallback(highs, kHighsCallbackLogging);
   }
+  listener.sense = p.model.sense() == TVX_MINIMIZE ? 1.0 : -1.0;
   if (cols.mip && p.int_param(Param::MIP_MaxSols) < INT_MAX) {
     Highs_startCallback(highs, kHighsCallbackMipImprovingSolution);
   }
@@ -965,6 +1002,82 @@ void settle_solve_error(void *highs, const Problem &p, const Columns &cols,
     out = std::move(again);
 }
 
+// HiGHS checks each point of its MIP search once postsolved against
+// mip_feasibility_tolerance, refuses one that breaks it, and may still
+// prune the node it came from: x1 at -1e11 behind 0.001 x1 beside 1e8 x4
+// broke its row by 2.1e-9 (0.001 is no exact double), the repair LP could
+// not resolve 1e-9 among terms of 1e8, and HiGHS answered OPTIMAL at 10985
+// where the optimum is 1.003e14. Where a refused point, within the user's
+// tolerance, is better than the optimum answered by more than the gaps
+// allow and the %g of the log can blur, the MIP is solved again with the
+// tolerance at twice that point's violation; its optimum, where it keeps
+// to the model, replaces the first where it is better.
+constexpr double kLoggedDigits = 1e-5;
+
+// A MIP's objective at its answer's point, which is HiGHS's but where its
+// own check refused the point (settle_solve_error).
+double mip_objective(const Problem &p, const Results &r) {
+  if (r.primal_obj) return *r.primal_obj;
+  double sum = p.model.objcon();
+  for (int j = 0; j < p.model.num_vars(); ++j)
+    sum += p.model.vars().obj[to_size(j)] * (*r.x)[to_size(j)];
+  return sum;
+}
+
+void settle_refused_point(void *highs, const Problem &p, const Columns &cols,
+                          const std::vector<double> &scales, Listener &listener,
+                          SolveOutcome &out) {
+  const Results &r = out.results;
+  if (!cols.mip || !p.hessian.empty() || out.code != TVX_ERROR_OKAY ||
+      r.status != TVX_STATUS_OPTIMAL || !r.x) {
+    return;
+  }
+  double refused = kInf, violation = 0;
+  {
+    const std::lock_guard<std::mutex> hold(listener.refused_lock);
+    refused = listener.refused;
+    violation = listener.refused_violation;
+  }
+  const double answer = listener.sense * mip_objective(p, r) * cols.scale;
+  const double gap = std::max({cols.scale * p.param(Param::MIP_GapAbs),
+                               p.param(Param::MIP_GapRel) * std::fabs(answer),
+                               kLoggedDigits * std::max(std::fabs(answer), std::fabs(refused))});
+  if (!(refused < answer - gap)) return;
+  const double user = std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance));
+  double tolerance = kInf;
+  if (Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) ==
+          kHighsStatusError ||
+      2 * violation > user || 2 * violation <= tolerance || out_of_time(highs, p) ||
+      p.context.stop_requested()) {
+    return;
+  }
+  p.log().line(
+      "HiGHS refused a point better than its optimum by its MIP tolerance: solving again "
+      "with the tolerance at twice that point's violation.");
+  Options o(highs, p.log());
+  o.real("mip_feasibility_tolerance", 2 * violation);
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
+  // From the first optimum, which the wider tolerance keeps: the run
+  // answers no worse.
+  std::vector<HighsInt> index;
+  std::vector<double> value;
+  for (int j = 0; j < p.model.num_vars(); ++j) {
+    index.push_back(j);
+    value.push_back((*r.x)[to_size(j)]);
+  }
+  to_highs_point(cols, p.model.num_vars(), index, value);
+  Highs_setSparseSolution(highs, int_size(index), index.data(), value.data());
+  SolveOutcome again;
+  run_and_read(highs, p, cols, false, scales, listener, again);
+  settle_solve_error(highs, p, cols, scales, listener, again);
+  const Results &a = again.results;
+  if (again.code == TVX_ERROR_OKAY && a.status == TVX_STATUS_OPTIMAL && a.x &&
+      point_violation(p, *a.x).empty() &&
+      listener.sense * mip_objective(p, a) * cols.scale < answer) {
+    out = std::move(again);
+  }
+}
+
 // A MIP with a row no integer point meets (solve/divisibility.h) is
 // INFEASIBLE without a run: on 30960000 x - 20640000 y == -15480000 HiGHS's
 // search grew its node queue until memory ran out.
@@ -1051,6 +1164,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     run_and_read(highs, p, cols, false, scales, listener, out);
     settle_solve_error(highs, p, cols, scales, listener, out);
     confirm_mip_infeasible(highs, p, cols, scales, listener, out);
+    settle_refused_point(highs, p, cols, scales, listener, out);
   }
   settle_inf_or_ubd(highs, p, out);
 }

@@ -6,7 +6,9 @@
 #define TARVEX_ENGINES_HIGHS_HIGHS_H
 
 #include <atomic>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -33,6 +35,14 @@ HighsHandle new_quiet_highs();
 struct Listener {
   SolveContext *context = nullptr;
   std::atomic<int> improving{0};  // improving MIP solutions found
+  // Of the points a MIP search refused once postsolved (its log's warning),
+  // the best as HiGHS minimises (objective times sense; infinite for none),
+  // and the largest of its bound, integrality and row violations; under
+  // refused_lock, as HiGHS may log from its threads.
+  std::mutex refused_lock;
+  double sense = 1;
+  double refused = std::numeric_limits<double>::infinity();
+  double refused_violation = 0;
 };
 
 // Sends HiGHS's events to listener and starts its interrupt checks, where a
