@@ -77,6 +77,41 @@ def penalty(cost):
         """ % cost
 
 
+def free_integers_beside_indicators(first, second):
+    # Two indicators on x3 over free integers in other units: x4 = 2 x5 - 3
+    # falls without end (x0 = x3 = 0, x1 = -2, x2 = 1).
+    return """
+        m = Model()
+        inf = TVX.INFINITY
+        x = [m.addVar(lb=-3, ub=2, obj=-0.03, vtype=TVX.SEMIINT),
+             m.addVar(lb=-inf, obj=0.02, vtype=TVX.INTEGER),
+             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
+             m.addVar(vtype=TVX.BINARY),
+             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
+             m.addVar(lb=-inf, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-0.03 * x[1] >= 0.05)
+        m.addConstr(-10000.0 * x[2] - 10000.0 * x[0] - 30000.0 * x[3] - 20000.0 * x[1]
+                    - 20000.0 * x[4] + 20000.0 * x[5] >= -30000.0)
+        m.addConstr(30000.0 * x[3] - 30000.0 * x[0] - 30000.0 * x[1] - 60000.0 * x[2]
+                    + 30000.0 * x[4] - 60000.0 * x[5] == -90000.0)
+        m.addConstr(-21360000.0 * x[2] + 14240000.0 * x[3] <= -21360000.0)
+        m.addGenConstrIndicator(x[3], True, %s)
+        m.addGenConstrIndicator(x[3], True, %s)
+        """ % (first, second)
+
+
+# x is 0 or at least 2.5e-5; the row asks 1.875e-5 of it: -4 at y = 2.
+SEMI_CONTINUOUS_IN_SMALL_UNITS = """
+        m = Model()
+        y = m.addVar(ub=3, obj=1, vtype=TVX.INTEGER)
+        x = m.addVar(lb=2.5e-5, ub=float("inf"), obj=-240000, vtype=TVX.SEMICONT)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(8e11 * x >= 1.5e7)
+        m.addConstr(y <= 2.5)
+"""
+
+
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
 INFEASIBLE = "INFEASIBLE"
@@ -448,26 +483,12 @@ MODELS = {
     # feasibility pump took x = 1.875e-5 with its switch off, which broke
     # the switch's set, and the answer check's tolerance on the bound let
     # it pass: -2.5.
-    "semi_continuous_in_small_units_between_0_and_its_bound": ("""
-        m = Model()
-        y = m.addVar(ub=3, obj=1, vtype=TVX.INTEGER)
-        x = m.addVar(lb=2.5e-5, ub=float("inf"), obj=-240000, vtype=TVX.SEMICONT)
-        m.ModelSense = TVX.MAXIMIZE
-        m.addConstr(8e11 * x >= 1.5e7)
-        m.addConstr(y <= 2.5)
-        """, -4),
+    "semi_continuous_in_small_units_between_0_and_its_bound": (SEMI_CONTINUOUS_IN_SMALL_UNITS, -4),
     # The same from a start that gives y alone: the LP that completes it
     # left the switch at 0.75, keeping no set, and the start at -2.5 cut
     # off the optimum.
-    "semi_continuous_in_small_units_completing_a_start": ("""
-        m = Model()
-        y = m.addVar(ub=3, obj=1, vtype=TVX.INTEGER)
-        x = m.addVar(lb=2.5e-5, ub=float("inf"), obj=-240000, vtype=TVX.SEMICONT)
-        m.ModelSense = TVX.MAXIMIZE
-        m.addConstr(8e11 * x >= 1.5e7)
-        m.addConstr(y <= 2.5)
-        y.Start = 2
-        """, -4),
+    "semi_continuous_in_small_units_completing_a_start": (
+        SEMI_CONTINUOUS_IN_SMALL_UNITS + "        y.Start = 2\n", -4),
     # The relaxation is unbounded, and CLP answered nothing for one of its
     # parts: TarvexError -1. Whichever member of the set is nonzero, or
     # none, the rows ask integers for a half, x1 for less than 0, or x8 and
@@ -539,50 +560,15 @@ MODELS = {
         m.addGenConstrIndicator(x[2], True, 12000000.0 * x[5] - 18000000000.0 * x[7]
                                 + 1369800.0 * x[6] == 18000000.0)
         """, -9000.02 * 2.21),
-    # The same with 1.97e7 x2 == 3.94e7 as an indicator's row: TarvexError
-    # -1. x4 = 2 x5 - 3 falls without end (x0 = x3 = 0, x1 = -2, x2 = 1).
-    "indicator_row_of_2e7_over_free_integers_in_other_units": ("""
-        m = Model()
-        inf = TVX.INFINITY
-        x = [m.addVar(lb=-3, ub=2, obj=-0.03, vtype=TVX.SEMIINT),
-             m.addVar(lb=-inf, obj=0.02, vtype=TVX.INTEGER),
-             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
-             m.addVar(vtype=TVX.BINARY),
-             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
-             m.addVar(lb=-inf, vtype=TVX.INTEGER)]
-        m.ModelSense = TVX.MAXIMIZE
-        m.addConstr(-0.03 * x[1] >= 0.05)
-        m.addConstr(-10000.0 * x[2] - 10000.0 * x[0] - 30000.0 * x[3] - 20000.0 * x[1]
-                    - 20000.0 * x[4] + 20000.0 * x[5] >= -30000.0)
-        m.addConstr(30000.0 * x[3] - 30000.0 * x[0] - 30000.0 * x[1] - 60000.0 * x[2]
-                    + 30000.0 * x[4] - 60000.0 * x[5] == -90000.0)
-        m.addConstr(-21360000.0 * x[2] + 14240000.0 * x[3] <= -21360000.0)
-        m.addGenConstrIndicator(x[3], True, 0.0064 * x[2] - 0.0064 * x[1] >= 0.0)
-        m.addGenConstrIndicator(x[3], True, 19700000.0 * x[2] == 39400000.0)
-        """, UNBOUNDED),
+    # An indicator's row 1.97e7 x2 == 3.94e7, left unscaled: TarvexError -1.
+    "indicator_row_of_2e7_over_free_integers_in_other_units": (free_integers_beside_indicators(
+        "0.0064 * x[2] - 0.0064 * x[1] >= 0.0", "19700000.0 * x[2] == 39400000.0"), UNBOUNDED),
     # The same whose indicator's row keeps a term of 1 beside 1.97e7, so
     # that scaling leaves it: CLP's noise of 1.8e-14 on x2 moved a slack of
     # the row by 3.5e-7, and the relaxation's ray held nowhere once the
     # noise was dropped: TarvexError -1.
-    "indicator_row_of_2e7_beside_a_term_of_1": ("""
-        m = Model()
-        inf = TVX.INFINITY
-        x = [m.addVar(lb=-3, ub=2, obj=-0.03, vtype=TVX.SEMIINT),
-             m.addVar(lb=-inf, obj=0.02, vtype=TVX.INTEGER),
-             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
-             m.addVar(vtype=TVX.BINARY),
-             m.addVar(lb=-inf, ub=3, obj=-0.01, vtype=TVX.INTEGER),
-             m.addVar(lb=-inf, vtype=TVX.INTEGER)]
-        m.ModelSense = TVX.MAXIMIZE
-        m.addConstr(-0.03 * x[1] >= 0.05)
-        m.addConstr(-10000.0 * x[2] - 10000.0 * x[0] - 30000.0 * x[3] - 20000.0 * x[1]
-                    - 20000.0 * x[4] + 20000.0 * x[5] >= -30000.0)
-        m.addConstr(30000.0 * x[3] - 30000.0 * x[0] - 30000.0 * x[1] - 60000.0 * x[2]
-                    + 30000.0 * x[4] - 60000.0 * x[5] == -90000.0)
-        m.addConstr(-21360000.0 * x[2] + 14240000.0 * x[3] <= -21360000.0)
-        m.addGenConstrIndicator(x[3], True, 19700000.0 * x[2] + x[1] == 39400000.0)
-        m.addGenConstrIndicator(x[3], True, 2 * x[2] == 4)
-        """, UNBOUNDED),
+    "indicator_row_of_2e7_beside_a_term_of_1": (free_integers_beside_indicators(
+        "19700000.0 * x[2] + x[1] == 39400000.0", "2 * x[2] == 4"), UNBOUNDED),
     # x8 = 5 x9 - 4 earns 5 per unit of x9 down, a ray of slope 5 beside
     # costs of 1e17: the search for a ray, its costs capped for CLP, saw
     # none in a part that CLP called unbounded: TarvexError -1.

@@ -263,6 +263,19 @@ void to_highs_point(const Columns &cols, int n, std::vector<HighsInt> &index,
   }
 }
 
+// Hands HiGHS a whole point of the model's columns as its start.
+bool start_from(void *highs, const Columns &cols, int n, const std::vector<double> &x) {
+  std::vector<HighsInt> index;
+  std::vector<double> value;
+  for (int j = 0; j < n; ++j) {
+    index.push_back(j);
+    value.push_back(x[to_size(j)]);
+  }
+  to_highs_point(cols, n, index, value);
+  return Highs_setSparseSolution(highs, int_size(index), index.data(), value.data()) !=
+         kHighsStatusError;
+}
+
 // HiGHS's limits on the data (DataLimits). The first two are its options'
 // defaults, set again in set_options so that the two cannot drift: a matrix
 // or Hessian entry of large_matrix_value or more makes it refuse the model,
@@ -955,17 +968,9 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   p.log().line(
       "HiGHS answered INFEASIBLE, but its relaxation has a point that keeps to the "
       "model: solving again without presolve, from that point.");
-  std::vector<HighsInt> index;
-  std::vector<double> value;
-  for (int j = 0; j < p.model.num_vars(); ++j) {
-    index.push_back(j);
-    value.push_back((*relaxation.x)[to_size(j)]);
-  }
-  to_highs_point(cols, p.model.num_vars(), index, value);
   o.flag("solve_relaxation", false);
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError ||
-      Highs_setSparseSolution(highs, int_size(index), index.data(), value.data()) ==
-          kHighsStatusError) {
+      !start_from(highs, cols, p.model.num_vars(), *relaxation.x)) {
     return;
   }
   SolveOutcome again;
@@ -1059,14 +1064,7 @@ void settle_refused_point(void *highs, const Problem &p, const Columns &cols,
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
   // From the first optimum, which the wider tolerance keeps: the run
   // answers no worse.
-  std::vector<HighsInt> index;
-  std::vector<double> value;
-  for (int j = 0; j < p.model.num_vars(); ++j) {
-    index.push_back(j);
-    value.push_back((*r.x)[to_size(j)]);
-  }
-  to_highs_point(cols, p.model.num_vars(), index, value);
-  Highs_setSparseSolution(highs, int_size(index), index.data(), value.data());
+  start_from(highs, cols, p.model.num_vars(), *r.x);
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
   settle_solve_error(highs, p, cols, scales, listener, again);
