@@ -466,6 +466,31 @@ MODELS = {
         m.addConstr(x[6] - 1e10 * x[7] + 1e-6 * x[4] <= 0.001001)
         m.addSOS(TVX.SOS_TYPE1, [x[3], x[0], x[4], x[2]], [1, 2, 3, 6])
         """, INFEASIBLE),
+    # The ray x9 = x10 = 1 of the cone LP came with noise of 1.3e-11 on x2,
+    # x5 and x8, which the first indicator's row of 8.5e6 put on its slack
+    # as -3.7e-5, below the slack's bound 0: no ray, and CBC found no answer
+    # for the relaxation.
+    "ray_beside_noise_on_an_indicator_slack": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [-20, 0, -inf, 0, -2, -inf, 0, 0, -inf, -inf, -inf]
+        ub = [10, 3, 1, 1, 1, inf, 1, 4, 1, inf, inf]
+        obj = [-13800, 138000, 46000, 92000, -138000, 0, 138000, -138000, 46000, -46000, 0]
+        kind = "CCIBIIICIII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(11)]
+        m.addConstr(-700 * x[5] - 2100 * x[3] - 700 * x[6] - 1400 * x[1] + 2100 * x[2]
+                    + 1400 * x[7] - 1400 * x[8] == 4200)
+        m.addConstr(-0.09 * x[2] <= 0.12)
+        m.addConstr(5.137 * x[9] - 5.137 * x[10] == 10.274)
+        m.addGenConstrIndicator(x[3], True, 8.52e6 * x[2] - 2.84e6 * x[4] - 8.52e6 * x[6]
+                                - 2.84e6 * x[5] + 5.68e6 * x[3] + 2.84e6 * x[7] - 8.52e6 * x[8]
+                                - 8.52e6 * x[1] + 284000 * x[0] >= 1.136e7)
+        m.addGenConstrIndicator(x[3], False, -564300 * x[1] - 1128600 * x[4] - 564300 * x[6]
+                                + 564300 * x[5] >= -1128600)
+        m.addGenConstrIndicator(x[3], True, -0.07143 * x[2] + 0.04762 * x[8] + 0.02381 * x[4]
+                                + 0.07143 * x[1] + 0.02381 * x[5] + 0.04762 * x[6]
+                                + 0.02381 * x[3] + 0.07143 * x[7] - 0.002381 * x[0] >= 0.16667)
+        """, UNBOUNDED),
 }
 
 
