@@ -158,6 +158,12 @@ PINNED = ([("I", 0, 4, 0), ("C", 0, 1, 10), ("C", 0, INF, -1e6)], TVX.MAXIMIZE,
 FIXED_BESIDE = ([("C", -2, 1, -3), ("I", 0, 1, 0), ("I", 0, 1, -1)], TVX.MAXIMIZE,
                 [([(1, 1)], "==", 1)], [])
 
+# x1 = 3 in units of 0.117: its bound 3 / 0.117 and its row -1350.999 x1 ==
+# -34641 hold it an ulp below 3 / 0.117, where the lazy row of 4.7e8 x1 is
+# met by x0 = 3 only within an ulp of its side, 1.9e-6: INFEASIBLE.
+ROUNDED = ([("I", 0, INF, 1), ("C", -2 / 0.117, 3 / 0.117, 0), ("I", 0, 1, -1)], TVX.MINIMIZE,
+           [([(1, -1350.999)], "==", -34641)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -188,6 +194,8 @@ SCALED = [
      [([(1, 3e-5), (2, -1000), (0, 320)], "==", 640)], 10 - 1e6 * 3e-8),
     ("coefficient 1e-4 beside a fixed term of 1e4", FIXED_BESIDE,
      [([(1, -1e4), (0, 1e-4), (2, 72)], ">=", -1e4 + 1e-4)], 5.0),
+    ("side of 1.2e10 met within an ulp", ROUNDED,
+     [([(2, -0.17), (0, 34000), (1, 465660000)], "==", 11940102000)], 3.0),
 ]
 
 

@@ -312,6 +312,8 @@ int SearchHooks::add_cut(const CutRow &row) {
   for (double &a : val) a *= scale;
   lb *= scale;
   ub *= scale;
+  lb -= rounding_room(lb, clp_tol_);
+  ub += rounding_room(ub, clp_tol_);
   // The row's range over the columns' bounds.
   double low = 0, high = 0;
   for (std::size_t k = 0; k < ind.size(); ++k) {

@@ -365,6 +365,11 @@ Formulation formulate(const Store &model, double tolerance) {
   state_switches(f);
   state_indicators(model, f);
   settle_sets(f);
+  // Once every column is fixed that the exact sides fix.
+  for (std::size_t i = 0; i < f.row_lb.size(); ++i) {
+    f.row_lb[i] -= rounding_room(f.row_lb[i], tolerance);
+    f.row_ub[i] += rounding_room(f.row_ub[i], tolerance);
+  }
   return f;
 }
 
