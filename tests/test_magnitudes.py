@@ -491,6 +491,26 @@ MODELS = {
                                 + 0.07143 * x[1] + 0.02381 * x[5] + 0.04762 * x[6]
                                 + 0.02381 * x[3] + 0.07143 * x[7] - 0.002381 * x[0] >= 0.16667)
         """, UNBOUNDED),
+    # In units where x0 is 670 and x1 40 of the model's (by hand there: x2 = 1,
+    # x4 = 0, x1 = 3; the last row then holds x0 >= 1 unless x3 = 1: 11 at
+    # x0 = -2, x3 = 1). Row 2 leaves x1 the one value 0.075 at x2 = 1; CLP
+    # met it 6e-13 below, which 4.7e12 x1 turned into the 2.9 that x0 = -2
+    # at x3 = 0 breaks the last row by: 12.
+    "window_column_beside_a_row_of_1e12": ("""
+        m = Model()
+        lb = [-2 / 670, 0, 0, 0, -float("inf")]
+        ub = [1 / 670, 0.075, 1, 1, float("inf")]
+        obj = [-2010, 40, 3, -1, 2]
+        kind = "CCBBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(5)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1e5 * x[2] - 2e5 * x[4] == -1e5)
+        m.addConstr(67 * x[0] + 0.1 * x[2] - 0.1 * x[4] <= 0.4)
+        m.addConstr(-0.04 * x[2] - 4.8 * x[1] == -0.4)
+        m.addConstr(-2.5368e12 * x[2] - 4.7096e12 * x[1] + 656.6 * x[0] + 2.03896e10 * x[3]
+                    >= -2890019999999.02)
+        m.addSOS(TVX.SOS_TYPE2, [x[3], x[0]], [4, 7])
+        """, 11),
 }
 
 
