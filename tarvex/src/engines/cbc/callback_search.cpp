@@ -310,10 +310,8 @@ int SearchHooks::add_cut(const CutRow &row) {
   }
   const double scale = cut_scale(val, lb, ub);
   for (double &a : val) a *= scale;
-  lb *= scale;
-  ub *= scale;
-  lb -= rounding_room(lb, clp_tol_);
-  ub += rounding_room(ub, clp_tol_);
+  lb = lb * scale - rounding_room(lb * scale, clp_tol_);
+  ub = ub * scale + rounding_room(ub * scale, clp_tol_);
   // The row's range over the columns' bounds.
   double low = 0, high = 0;
   for (std::size_t k = 0; k < ind.size(); ++k) {
