@@ -511,6 +511,29 @@ MODELS = {
                     >= -2890019999999.02)
         m.addSOS(TVX.SOS_TYPE2, [x[3], x[0]], [4, 7])
         """, 11),
+    # At x5 = 1 the last row says 326800 x0 + 1e-6 x3 + 9 x7 <= 1e-6, 8 ulps
+    # of its side, which room of 4 ulps for the side's rounding took away:
+    # OPTIMAL 4287.2 where there is no point.
+    "inequality_within_ulps_of_its_side": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [-6.119951040391677e-06, 0, 0, 1, 0, 0, 0.00855431993156544, 0, 0]
+        ub = [inf, 3000, 1, 4, 1, 1, inf, 1 / 3000, 10000]
+        obj = [-332159520, 0.3388, -1016.4, 338.8, 677.6, 677.6, 79211.44, -3049200, -0.10164]
+        kind = "CCBNBBSCC"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(9)]
+        m.addConstr(-2.46e-05 * x[1] >= -0.0902)
+        m.addConstr(-1.728e10 * x[7] - 224448000 * x[6] - 960000 * x[3] <= -4800000)
+        m.addConstr(-30000 * x[3] + 10 * x[1] + 1169000 * x[6] - 20000 * x[4] == 20000)
+        m.addConstr(3000 * x[4] - 980400000 * x[0] - 0.2 * x[8] == -2000)
+        m.addConstr(-0.1 * x[4] - 32680 * x[0] + 2.25e-05 * x[8] >= 0.20925)
+        m.addConstr(-0.002 * x[3] + 0.7014 * x[6] - 653.6 * x[0] - 2e-06 * x[1] >= 0.033232)
+        m.addConstr(326800 * x[0] - 1e9 * x[5] + 1e-06 * x[3] + 9 * x[7] <= -999999999.999999)
+        m.addGenConstrIndicator(x[4], True, -3507000 * x[6] <= -30000)
+        m.addGenConstrIndicator(x[4], True, 85294800 * x[0] - 0.522 * x[1] - 522 * x[4]
+                                + 0.0783 * x[8] + 30510.9 * x[6] - 7047000 * x[7] + 261 * x[2]
+                                + 261 * x[3] == 261)
+        """, INFEASIBLE),
 }
 
 

@@ -310,8 +310,9 @@ int SearchHooks::add_cut(const CutRow &row) {
   }
   const double scale = cut_scale(val, lb, ub);
   for (double &a : val) a *= scale;
-  lb = lb * scale - rounding_room(lb * scale, clp_tol_);
-  ub = ub * scale + rounding_room(ub * scale, clp_tol_);
+  const double room = lb == ub ? rounding_room(ub * scale, clp_tol_) : 0;
+  lb = lb * scale - room;
+  ub = ub * scale + room;
   // The row's range over the columns' bounds.
   double low = 0, high = 0;
   for (std::size_t k = 0; k < ind.size(); ++k) {

@@ -382,8 +382,10 @@ Formulation formulate(const Store &model, double tolerance) {
   settle_sets(f);
   // Once every column is fixed that the exact sides fix.
   for (std::size_t i = 0; i < f.row_lb.size(); ++i) {
-    f.row_lb[i] -= rounding_room(f.row_lb[i], tolerance);
-    f.row_ub[i] += rounding_room(f.row_ub[i], tolerance);
+    if (f.row_lb[i] != f.row_ub[i]) continue;
+    const double room = rounding_room(f.row_ub[i], tolerance);
+    f.row_lb[i] -= room;
+    f.row_ub[i] += room;
   }
   return f;
 }
