@@ -169,6 +169,11 @@ EVEN_LATTICE = ([("I", -INF, 2, 1), ("I", -INF, 2, 0), ("C", 0, 0.5, 0), ("C", -
                 TVX.MINIMIZE, [([(0, 1), (1, -2), (2, 1)], "==", 0.25)], [])
 RISING = ([("I", -2, INF, 0.5), ("I", -INF, 3, 0), ("C", 0, 0.5, 0), ("C", 0.25, 100, 0.001)],
           TVX.MAXIMIZE, [([(0, 1), (1, 1), (2, 1)], "==", 3.25)], [])
+# x1 = 3 in units of 0.117: its bound 3 / 0.117 and its row -1350.999 x1 ==
+# -34641 hold it an ulp below 3 / 0.117, where the lazy row of 4.7e8 x1 is
+# met by x0 = 3 only within an ulp of its side, 1.9e-6: INFEASIBLE.
+ROUNDED = ([("I", 0, INF, 1), ("C", -2 / 0.117, 3 / 0.117, 0), ("I", 0, 1, -1)], TVX.MINIMIZE,
+           [([(1, -1350.999)], "==", -34641)], [])
 
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
@@ -206,6 +211,8 @@ SCALED = [
      [([(3, 0.0124), (2, -5.3e6), (0, -7.786e8)], "<=", -1325000.0248)], 0.0),
     ("equality of 1e9 bounds a ray of integers", RISING,
      [([(0, -1e9), (3, 0.0007973)], "==", -999999999.9998007)], 0.50025),
+    ("side of 1.2e10 met within an ulp", ROUNDED,
+     [([(2, -0.17), (0, 34000), (1, 465660000)], "==", 11940102000)], 3.0),
 ]
 
 

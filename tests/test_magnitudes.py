@@ -625,6 +625,74 @@ MODELS = {
         m.addConstr(x1 - x2 + x0 - s <= 1)
         m.addConstr(x3 - 1e8 * y - 0.001 * x1 - 0.001 * x0 <= 0.003)
         """, 100299999994009),
+    # The ray x9 = x10 = 1 of the cone LP came with noise of 1.3e-11 on x2,
+    # x5 and x8, which the first indicator's row of 8.5e6 put on its slack
+    # as -3.7e-5, below the slack's bound 0: no ray, and CBC found no answer
+    # for the relaxation.
+    "ray_beside_noise_on_an_indicator_slack": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [-20, 0, -inf, 0, -2, -inf, 0, 0, -inf, -inf, -inf]
+        ub = [10, 3, 1, 1, 1, inf, 1, 4, 1, inf, inf]
+        obj = [-13800, 138000, 46000, 92000, -138000, 0, 138000, -138000, 46000, -46000, 0]
+        kind = "CCIBIIICIII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(11)]
+        m.addConstr(-700 * x[5] - 2100 * x[3] - 700 * x[6] - 1400 * x[1] + 2100 * x[2]
+                    + 1400 * x[7] - 1400 * x[8] == 4200)
+        m.addConstr(-0.09 * x[2] <= 0.12)
+        m.addConstr(5.137 * x[9] - 5.137 * x[10] == 10.274)
+        m.addGenConstrIndicator(x[3], True, 8.52e6 * x[2] - 2.84e6 * x[4] - 8.52e6 * x[6]
+                                - 2.84e6 * x[5] + 5.68e6 * x[3] + 2.84e6 * x[7] - 8.52e6 * x[8]
+                                - 8.52e6 * x[1] + 284000 * x[0] >= 1.136e7)
+        m.addGenConstrIndicator(x[3], False, -564300 * x[1] - 1128600 * x[4] - 564300 * x[6]
+                                + 564300 * x[5] >= -1128600)
+        m.addGenConstrIndicator(x[3], True, -0.07143 * x[2] + 0.04762 * x[8] + 0.02381 * x[4]
+                                + 0.07143 * x[1] + 0.02381 * x[5] + 0.04762 * x[6]
+                                + 0.02381 * x[3] + 0.07143 * x[7] - 0.002381 * x[0] >= 0.16667)
+        """, UNBOUNDED),
+    # In units where x0 is 670 and x1 40 of the model's (by hand there: x2 = 1,
+    # x4 = 0, x1 = 3; the last row then holds x0 >= 1 unless x3 = 1: 11 at
+    # x0 = -2, x3 = 1). Row 2 leaves x1 the one value 0.075 at x2 = 1; CLP
+    # met it 6e-13 below, which 4.7e12 x1 turned into the 2.9 that x0 = -2
+    # at x3 = 0 breaks the last row by: 12.
+    "window_column_beside_a_row_of_1e12": ("""
+        m = Model()
+        lb = [-2 / 670, 0, 0, 0, -float("inf")]
+        ub = [1 / 670, 0.075, 1, 1, float("inf")]
+        obj = [-2010, 40, 3, -1, 2]
+        kind = "CCBBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(5)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1e5 * x[2] - 2e5 * x[4] == -1e5)
+        m.addConstr(67 * x[0] + 0.1 * x[2] - 0.1 * x[4] <= 0.4)
+        m.addConstr(-0.04 * x[2] - 4.8 * x[1] == -0.4)
+        m.addConstr(-2.5368e12 * x[2] - 4.7096e12 * x[1] + 656.6 * x[0] + 2.03896e10 * x[3]
+                    >= -2890019999999.02)
+        m.addSOS(TVX.SOS_TYPE2, [x[3], x[0]], [4, 7])
+        """, 11),
+    # At x5 = 1 the last row says 326800 x0 + 1e-6 x3 + 9 x7 <= 1e-6, 8 ulps
+    # of its side, which room of 4 ulps for the side's rounding took away:
+    # OPTIMAL 4287.2 where there is no point.
+    "inequality_within_ulps_of_its_side": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [-6.119951040391677e-06, 0, 0, 1, 0, 0, 0.00855431993156544, 0, 0]
+        ub = [inf, 3000, 1, 4, 1, 1, inf, 1 / 3000, 10000]
+        obj = [-332159520, 0.3388, -1016.4, 338.8, 677.6, 677.6, 79211.44, -3049200, -0.10164]
+        kind = "CCBNBBSCC"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(9)]
+        m.addConstr(-2.46e-05 * x[1] >= -0.0902)
+        m.addConstr(-1.728e10 * x[7] - 224448000 * x[6] - 960000 * x[3] <= -4800000)
+        m.addConstr(-30000 * x[3] + 10 * x[1] + 1169000 * x[6] - 20000 * x[4] == 20000)
+        m.addConstr(3000 * x[4] - 980400000 * x[0] - 0.2 * x[8] == -2000)
+        m.addConstr(-0.1 * x[4] - 32680 * x[0] + 2.25e-05 * x[8] >= 0.20925)
+        m.addConstr(-0.002 * x[3] + 0.7014 * x[6] - 653.6 * x[0] - 2e-06 * x[1] >= 0.033232)
+        m.addConstr(326800 * x[0] - 1e9 * x[5] + 1e-06 * x[3] + 9 * x[7] <= -999999999.999999)
+        m.addGenConstrIndicator(x[4], True, -3507000 * x[6] <= -30000)
+        m.addGenConstrIndicator(x[4], True, 85294800 * x[0] - 0.522 * x[1] - 522 * x[4]
+                                + 0.0783 * x[8] + 30510.9 * x[6] - 7047000 * x[7] + 261 * x[2]
+                                + 261 * x[3] == 261)
+        """, INFEASIBLE),
 }
 
 

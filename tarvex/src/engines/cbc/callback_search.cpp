@@ -325,8 +325,9 @@ int SearchHooks::add_cut(const CutRow &row) {
   }
   const double scale = cut_scale(val, lb, ub);
   for (double &a : val) a *= scale;
-  lb *= scale;
-  ub *= scale;
+  const double room = lb == ub ? rounding_room(ub * scale, clp_tol_) : 0;
+  lb = lb * scale - room;
+  ub = ub * scale + room;
   // The row's range over the columns' bounds.
   double low = 0, high = 0;
   for (std::size_t k = 0; k < ind.size(); ++k) {

@@ -20,6 +20,10 @@ namespace {
 // a big-M row; larger ones would only spoil the relaxation's numerics.
 constexpr double kMaxBigM = 1e5;
 
+// The share of a quotient within which fix_window_columns takes it for an
+// integer: what the rounding of decimal data leaves of one.
+constexpr double kWindowRounding = 1e-9;
+
 // The largest cost the search states; larger ones are scaled down toward
 // it. CLP solves no LP with a cost beyond kLargestSolved (1e18 still solves).
 constexpr double kLargestCost = 1e6;
@@ -215,8 +219,19 @@ void fix_window_columns(const Store &model, Formulation &f) {
     const double lo = a * (a > 0 ? f.col_lb[to_size(column)] : f.col_ub[to_size(column)]);
     const double hi = a * (a > 0 ? f.col_ub[to_size(column)] : f.col_lb[to_size(column)]);
     if (g == 0 || !std::isfinite(lo) || !std::isfinite(hi)) continue;
-    // The multiples m with side - m within [lo, hi].
-    const double first = std::ceil((side - hi) / g), last = std::floor((side - lo) / g);
+    // The multiples m with side - m within [lo, hi] that the integer terms
+    // reach within their bounds (-0.04 x2 - 4.8 x1 == -0.4 over a binary x2
+    // and x1 in [0, 0.075] leaves x1 = 0.075, which CLP met 6e-13 below, a
+    // move that 4.7e12 x1 in another row made one of 2.9), each quotient
+    // taken within its rounding ((0.36 - 0.4) / 0.04 came out -1 - 9e-16).
+    const auto multiple = [g](double v, bool up) {
+      const double q = v / g;
+      const double rounding = kWindowRounding * std::max(1.0, std::fabs(q));
+      return up ? std::ceil(q - rounding) : std::floor(q + rounding);
+    };
+    const std::pair<double, double> reach = activity_range(lattice_ind, lattice_val, f);
+    const double first = std::max(multiple(side - hi, true), multiple(reach.first, true));
+    const double last = std::min(multiple(side - lo, false), multiple(reach.second, false));
     if (first != last) continue;
     const double value = (side - first * g) / a;
     f.col_lb[to_size(column)] = f.col_ub[to_size(column)] = value;
@@ -372,6 +387,13 @@ Formulation formulate(const Store &model, double tolerance) {
   state_switches(f);
   state_indicators(model, f);
   settle_sets(f);
+  // Once every column is fixed that the exact sides fix.
+  for (std::size_t i = 0; i < f.row_lb.size(); ++i) {
+    if (f.row_lb[i] != f.row_ub[i]) continue;
+    const double room = rounding_room(f.row_ub[i], tolerance);
+    f.row_lb[i] -= room;
+    f.row_ub[i] += room;
+  }
   return f;
 }
 

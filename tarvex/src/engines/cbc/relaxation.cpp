@@ -162,6 +162,12 @@ class Settler {
   // The cone LP's solution scaled to the box by its largest move of the
   // model's columns; all 0 when it has none.
   std::vector<double> boxed_solution(const OsiClpSolverInterface &cone) const;
+  // Drops from d the moves of added columns (slacks, switches) that no row
+  // sees beside the box moves of its model columns: an added column moves
+  // in the units of its rows, and takes their noise with it (1.3e-11 on
+  // columns of 8.5e6 in an indicator's row left 3.7e-5 on its slack,
+  // below its bound 0).
+  void drop_slack_noise(const OsiClpSolverInterface &cone, std::vector<double> &d) const;
   // Whether d, scaled to the box, keeps to the cone's rows and bounds.
   bool holds_in_cone(const OsiClpSolverInterface &cone, const std::vector<double> &d) const;
   // A part whose relaxation has the ray ray_: a feasible point of the model
@@ -446,6 +452,7 @@ std::vector<double> Settler::held_ray(OsiClpSolverInterface &cone) const {
     if (d[j] != 0) noise.push_back(static_cast<int>(j));
     d[j] = 0;
   }
+  drop_slack_noise(cone, d);
   if (holds_in_cone(cone, d)) return d;
   // An added column follows the noise of the model's through its row (an
   // indicator's slack moved 3.5e-7 by 1.8e-14 of a column times 1.97e7):
@@ -459,7 +466,37 @@ std::vector<double> Settler::held_ray(OsiClpSolverInterface &cone) const {
   for (double &v : d) {
     if (std::fabs(v) <= kNeeded) v = 0;
   }
+  drop_slack_noise(cone, d);
   return holds_in_cone(cone, d) ? d : std::vector<double>();
+}
+
+void Settler::drop_slack_noise(const OsiClpSolverInterface &cone, std::vector<double> &d) const {
+  const int boxed = std::min(p_.model.num_vars(), int_size(d));
+  // Per added column: -1 in no row that a model column moves, 0 noise in
+  // every such row so far, 1 a move some row sees.
+  std::vector<int> seen(d.size() - to_size(boxed), -1);
+  const CoinPackedMatrix &rows = *cone.getMatrixByRow();
+  for (int i = 0; i < cone.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = rows.getVector(i);
+    double reach = 0;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      const int j = row.getIndices()[e];
+      if (j < boxed && cone.getColLower()[j] < cone.getColUpper()[j]) {
+        reach = std::max(reach, std::fabs(row.getElements()[e]));
+      }
+    }
+    if (reach == 0) continue;
+    for (int e = 0; e < row.getNumElements(); ++e) {
+      const int j = row.getIndices()[e];
+      if (j < boxed) continue;
+      const bool moves = std::fabs(row.getElements()[e] * d[to_size(j)]) > kNeeded * reach;
+      int &s = seen[to_size(j - boxed)];
+      s = std::max(s, moves ? 1 : 0);
+    }
+  }
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    if (seen[k] == 0) d[to_size(boxed) + k] = 0;
+  }
 }
 
 bool Settler::holds_in_cone(const OsiClpSolverInterface &cone, const std::vector<double> &d) const {
