@@ -176,8 +176,10 @@ def solve_form(worker, spec, rows, hidden, factor):
 def comparable(worker, group, spec, rows, hidden, factor, tally):
     """The outcomes of one form that must agree with the rest, by path."""
     refusals = {refusal(o) for o in group.values()}
-    if None not in refusals and len(refusals) == 1:
-        return {}  # every path refuses the data alike
+    if None not in refusals and (len(refusals) == 1 or hidden):
+        # Every path refuses the data alike; with hidden rows the cut paths
+        # hold other data up front, and may name another datum beyond it.
+        return {}
     if not hidden:
         return dict(group)
     if not mips.is_mip(mips.with_rows(spec, rows)):

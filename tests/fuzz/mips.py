@@ -10,6 +10,7 @@ import itertools
 import json
 import math
 import random
+import sys
 
 import numpy as np
 
@@ -885,8 +886,9 @@ LARGEST_KEPT = 1e12
 ROW_SLACK = 1e-9
 CERTIFIED_GAP = 1e-8
 # The rounding a side takes from the fixed columns' terms moved onto it,
-# relative to those terms.
-FIXED_NOISE = 1e-13
+# relative to those terms: an ulp, no more (-1e9 x5 <= -999999999.999999
+# says x0 + 1e-6 x3 <= 1e-6 within 8 of its ulps at x5 = 1).
+FIXED_NOISE = sys.float_info.epsilon
 
 
 def _power_of_two(value):
