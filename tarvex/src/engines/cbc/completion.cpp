@@ -32,13 +32,7 @@ std::vector<double> within_bounds(const OsiSolverInterface &lp, double tol) {
   const CoinPackedMatrix &rows = *lp.getMatrixByRow();
   const double inf = lp.getInfinity();
   for (int i = 0; i < lp.getNumRows(); ++i) {
-    const CoinShallowPackedVector row = rows.getVector(i);
-    double activity = 0, size = 0;
-    for (int e = 0; e < row.getNumElements(); ++e) {
-      const double t = row.getElements()[e] * x[to_size(row.getIndices()[e])];
-      activity += t;
-      size += std::fabs(t);
-    }
+    const auto [activity, size] = row_at(rows.getVector(i), x.data());
     const double lower = lp.getRowLower()[i], upper = lp.getRowUpper()[i];
     if ((lower > -inf && activity < lower - tol * (1 + std::max(std::fabs(lower), size))) ||
         (upper < inf && activity > upper + tol * (1 + std::max(std::fabs(upper), size)))) {

@@ -115,6 +115,22 @@ inline double rounding_room(double side, double tolerance) {
   return std::isfinite(ulp) && ulp > tolerance ? kUlps * ulp : 0;
 }
 
+// A row's activity at the point x and the size of its terms there, for
+// judging the row relative to what it sums.
+struct RowAt {
+  double sum = 0;
+  double size = 0;
+};
+inline RowAt row_at(const CoinShallowPackedVector &row, const double *x) {
+  RowAt at;
+  for (int e = 0; e < row.getNumElements(); ++e) {
+    const double t = row.getElements()[e] * x[row.getIndices()[e]];
+    at.sum += t;
+    at.size += std::fabs(t);
+  }
+  return at;
+}
+
 // The formulation of model, minimising (a maximisation's costs negated, and
 // large costs scaled); tolerance: the primal tolerance, within which a side
 // counts as a multiple of its row's coefficients' gcd.

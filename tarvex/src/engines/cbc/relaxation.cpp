@@ -516,13 +516,7 @@ bool Settler::holds_in_cone(const OsiClpSolverInterface &cone, const std::vector
   }
   const CoinPackedMatrix &rows = *cone.getMatrixByRow();
   for (int i = 0; i < cone.getNumRows(); ++i) {
-    const CoinShallowPackedVector row = rows.getVector(i);
-    double sum = 0, size = 0;
-    for (int e = 0; e < row.getNumElements(); ++e) {
-      const double t = row.getElements()[e] * d[to_size(row.getIndices()[e])];
-      sum += t;
-      size += std::fabs(t);
-    }
+    const auto [sum, size] = row_at(rows.getVector(i), d.data());
     if (!holds(sum, cone.getRowLower()[i], cone.getRowUpper()[i], kRayTolerance * size)) {
       return false;
     }
@@ -620,13 +614,7 @@ std::vector<int> Settler::entered_rows(const std::vector<double> &d) const {
   for (int i = 0; i < m; ++i) {
     const double lower = f_.row_lb[to_size(i)], upper = f_.row_ub[to_size(i)];
     if (std::isfinite(lower) == std::isfinite(upper)) continue;
-    const CoinShallowPackedVector row = f_.rows.getVector(i);
-    double move = 0, size = 0;
-    for (int e = 0; e < row.getNumElements(); ++e) {
-      const double t = row.getElements()[e] * d[to_size(row.getIndices()[e])];
-      move += t;
-      size += std::fabs(t);
-    }
+    const auto [move, size] = row_at(f_.rows.getVector(i), d.data());
     // Well beyond what the ray may miss a row by (held_ray).
     if ((std::isfinite(upper) ? -move : move) > kEntered * size) entered.push_back(i);
   }
