@@ -21,7 +21,8 @@ namespace {
 constexpr double kMaxBigM = 1e5;
 
 // The share of a quotient within which fix_window_columns takes it for an
-// integer: what the rounding of decimal data leaves of one.
+// integer, or a column's value for one within its bounds: what the
+// rounding of decimal data leaves of one.
 constexpr double kWindowRounding = 1e-9;
 
 // The largest cost the search states; larger ones are scaled down toward
@@ -177,6 +178,22 @@ void fix_forced_columns(Formulation &f) {
   }
 }
 
+// The value a window leaves a column of bounds [lb, ub], given the quotient
+// that meets its row exactly. The side's rounding over a small coefficient
+// may put that beyond a bound: -1e9 x6 + 0.0007973 x4 == -999999999.9998007
+// left x4 8.9e-6 under its bound of 0.25, where the row holds within 7e-9,
+// and -30000 x4 in another row made that a break of 0.27 that a binary's
+// cost of 50 paid for. Such a quotient goes onto the bound; one beyond it
+// by no more than its own rounding stays, meeting the row exactly: 0.36 /
+// 4.8, an ulp above x1's bound of 0.075, moved onto it beside 4.7e12 x1 in
+// another row, and the search lost the optimum 11 for 3.
+double window_value(double quotient, double lb, double ub) {
+  const double rounding = kWindowRounding * std::fabs(quotient);
+  if (quotient < lb - rounding) return lb;
+  if (quotient > ub + rounding) return ub;
+  return quotient;
+}
+
 // A continuous column that is the only other term of an equality over
 // integer columns takes the side less a multiple of their gcd; where its
 // bounds leave one such value (x2 - 2 x3 + x4 == 0.25 over x4 in [0, 0.5]
@@ -233,7 +250,8 @@ void fix_window_columns(const Store &model, Formulation &f) {
     const double first = std::max(multiple(side - hi, true), multiple(reach.first, true));
     const double last = std::min(multiple(side - lo, false), multiple(reach.second, false));
     if (first != last) continue;
-    const double value = (side - first * g) / a;
+    const double value =
+        window_value((side - first * g) / a, f.col_lb[to_size(column)], f.col_ub[to_size(column)]);
     f.col_lb[to_size(column)] = f.col_ub[to_size(column)] = value;
   }
 }
