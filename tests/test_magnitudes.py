@@ -101,6 +101,23 @@ def free_integers_beside_indicators(first, second):
         """ % (first, second)
 
 
+def side_rounded_under_a_bound(unit):
+    # x = unit * y. At z = 1 the equality solved exactly leaves x 8.9e-6
+    # under its bound of 0.25 (its side's rounding over 0.0007973), where
+    # -30000 x breaks the other row by 0.27 unless b pays 50; at x = 0.25 the
+    # equality holds within 7e-9: 0.49975 at x = 0.25, b = 0, z = 1.
+    return """
+        m = Model()
+        unit = %r
+        y = m.addVar(lb=0.25 / unit, ub=100 / unit, obj=-0.001 * unit)
+        b = m.addVar(obj=-50, vtype=TVX.BINARY)
+        z = m.addVar(lb=-2, obj=0.5, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1.49 * b - 30000 * unit * y <= -7500)
+        m.addConstr(-1e9 * z + 0.0007973 * unit * y == -999999999.9998007)
+        """ % unit
+
+
 # x is 0 or at least 2.5e-5; the row asks 1.875e-5 of it: -4 at y = 2.
 SEMI_CONTINUOUS_IN_SMALL_UNITS = """
         m = Model()
@@ -693,6 +710,12 @@ MODELS = {
                                 + 0.0783 * x[8] + 30510.9 * x[6] - 7047000 * x[7] + 261 * x[2]
                                 + 261 * x[3] == 261)
         """, INFEASIBLE),
+    # The default path's presolve put x under its bound and its search
+    # without presolve found no point (TarvexError); CBC's formulation fixed
+    # x there, the one value the equality left it: -49.50025 at b = 1, and
+    # INFEASIBLE in units of 1/1000.
+    "side_rounded_under_a_bound": (side_rounded_under_a_bound(1), 0.49975),
+    "side_rounded_under_a_bound_in_other_units": (side_rounded_under_a_bound(1e-3), 0.49975),
 }
 
 

@@ -978,16 +978,37 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   out = std::move(again);
 }
 
+// x with each column beyond a bound moved onto it; semi-continuous and
+// semi-integer columns, whose 0 lies outside their bounds, are left as
+// they are.
+std::vector<double> onto_bounds(const Store &model, std::vector<double> x) {
+  const Vars &v = model.vars();
+  for (int j = 0; j < model.num_vars(); ++j) {
+    if (is_semi_type(v.type[to_size(j)])) continue;
+    double &value = x[to_size(j)];
+    value = std::min(std::max(value, v.solve_lb(j)), v.solve_ub(j));
+  }
+  return x;
+}
+
 // A MIP whose optimum HiGHS refused by its own check (set_status): a point
 // that keeps to the model relative to its rows stands; one that does not
 // came out of presolve (a column 3.9e-8 under its bound of 1.7e-4, beside
 // 4.3e7 in a row), and the MIP is solved again without presolve. Only an
 // optimum of that run replaces the first answer: without presolve HiGHS
 // found INFEASIBLE a MIP whose equality of 1e9 its point misses by 2e-8.
+// Without one, the first point stands with its columns moved onto the
+// bounds they lie beyond, where it keeps to the model so: presolve solved
+// -1e9 x6 + 0.0007973 x4 == -999999999.9998007 for x4 exactly, 8.9e-6
+// under its bound of 0.25 (the side's rounding over 0.0007973), which
+// -30000 x4 in another row made a break of 0.27, and HiGHS's root, without
+// presolve, took the same bound for infeasible; at 0.25 the row holds
+// within 7e-9. Not within a tolerance of the bound: the move is the
+// column's own share of the side's rounding, 3.5e-5 of x4 in any units.
 void settle_solve_error(void *highs, const Problem &p, const Columns &cols,
                         const std::vector<double> &scales, const Listener &listener,
                         SolveOutcome &out) {
-  const Results &r = out.results;
+  Results &r = out.results;
   if (!cols.mip || Highs_getModelStatus(highs) != kHighsModelStatusSolveError) return;
   if (r.x && point_violation(p, *r.x).empty()) {
     p.log().line(
@@ -995,16 +1016,27 @@ void settle_solve_error(void *highs, const Problem &p, const Columns &cols,
         "relative to their terms.");
     return;
   }
-  if (out_of_time(highs, p) || p.context.stop_requested()) return;
+  if (!out_of_time(highs, p) && !p.context.stop_requested()) {
+    p.log().line(
+        "HiGHS refused its optimum, which breaks the model: solving again without presolve.");
+    Options o(highs, p.log());
+    o.text("presolve", "off");
+    if (o.ok() && Highs_clearSolver(highs) != kHighsStatusError) {
+      SolveOutcome again;
+      run_and_read(highs, p, cols, false, scales, listener, again);
+      if (again.code == TVX_ERROR_OKAY && again.results.status == TVX_STATUS_OPTIMAL) {
+        out = std::move(again);
+        return;
+      }
+    }
+  }
+  if (!r.x) return;
+  std::vector<double> x = onto_bounds(p.model, *r.x);
+  if (x == *r.x || !point_violation(p, x).empty()) return;
   p.log().line(
-      "HiGHS refused its optimum, which breaks the model: solving again without presolve.");
-  Options o(highs, p.log());
-  o.text("presolve", "off");
-  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
-  SolveOutcome again;
-  run_and_read(highs, p, cols, false, scales, listener, again);
-  if (again.code == TVX_ERROR_OKAY && again.results.status == TVX_STATUS_OPTIMAL)
-    out = std::move(again);
+      "HiGHS's refused optimum keeps to the model with its columns moved onto the bounds "
+      "it breaks.");
+  r.x = std::move(x);
 }
 
 // HiGHS checks each point of its MIP search once postsolved against
