@@ -7,7 +7,8 @@ model's. Rows of integer columns whose terms take only multiples of their
 coefficients' gcd: where the sides hold none, its search grew until memory
 ran out; the engine answers INFEASIBLE, and must not where a multiple is
 there. And MIPs of wide coefficients and costs that the engine's workarounds
-must leave at their optimum."""
+must leave at their optimum, small costs beside large ones among them, which
+HiGHS's MIP took for none."""
 import math
 
 import pytest
@@ -269,3 +270,47 @@ def test_integers_near_1e10_in_small_units_are_solved():
     assert m.Status == TVX.OPTIMAL
     assert math.isclose(m.ObjVal, -6666666.69020858, rel_tol=1e-6)
     assert x[1].X == round(x[1].X) and x[1].X < -9.9e9
+
+
+def cost_of_3e8_beside_3e4():
+    """x4's cost of 3e-8 over [0, 33.3] beside -33000 (a model of the
+    differential test in other units): HiGHS's presolve fixed x4 at 0 as a
+    column dominated within its dual tolerance, and lost 6e-7 of the optimum
+    -5.5190417e-4, where x4 is 19.86."""
+    m = Model()
+    x = [m.addVar(lb=2, ub=3, obj=-0.003, vtype=TVX.SEMIINT),
+         m.addVar(lb=-2, ub=4, obj=0.001, vtype=TVX.INTEGER),
+         m.addVar(lb=-2, ub=3, obj=-0.002),
+         m.addVar(lb=-1094.890510948905, ub=-364.9635036496351, obj=8.22e-08,
+                  vtype=TVX.SEMICONT),
+         m.addVar(lb=0, ub=33.333333333333336, obj=3.0000000000000004e-08),
+         m.addVar(lb=0, ub=1, obj=-33000, vtype=TVX.BINARY)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(2 * x[0] + 3 * x[2] + 0.00274 * x[3] + 2 * x[5] >= 0)
+    m.addConstr(-1408000 * x[0] - 4224000 * x[2] <= 8448000)
+    m.addConstr(-2740 * x[3] + 1e6 * x[2] == 1e6)
+    m.addConstr(13950 * x[2] - 9300 * x[1] + 558 * x[4] <= -36580)
+    return m, TVX.OPTIMAL, -0.0005519041666666667
+
+
+def ray_of_3e9_beside_1000():
+    """x0 unbounded below at a cost of 3e-9 beside a penalty of 1000 on x1:
+    HiGHS took the ray for none and answered OPTIMAL."""
+    m = Model()
+    x = [m.addVar(lb=-INF, ub=4, obj=3e-9),
+         m.addVar(lb=0, ub=1, obj=1000, vtype=TVX.BINARY),
+         m.addVar(lb=0, ub=2.5, obj=-0.01)]
+    m.addConstr(x[0] + x[1] <= -2)
+    m.addConstr(x[2] - 1e8 * x[1] <= 0.5)
+    return m, TVX.UNBOUNDED, None
+
+
+@pytest.mark.parametrize("build", [cost_of_3e8_beside_3e4, ray_of_3e9_beside_1000])
+def test_small_costs_beside_large_ones_count(build):
+    m, status, optimum = build()
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+    m.optimize()
+    assert m.Status == status
+    if optimum is not None:
+        assert math.isclose(m.ObjVal, optimum, rel_tol=1e-8)

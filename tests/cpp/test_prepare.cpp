@@ -1,6 +1,7 @@
 // What engines are handed (solve/prepare.h): integral bounds rounded to
-// integers on every path, the engines' limits on the data, and the choice of
-// CBC for semi-variables whose far bound HiGHS would cut.
+// integers on every path, the engines' limits on the data, the choice of
+// CBC for semi-variables whose far bound HiGHS would cut, and the raise of
+// small costs beside large ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,6 +202,16 @@ TEST(PreparedIis, HugeCoefficientIsRefused) {
   b.row({{0, 1e21}, {1, 1}}, -kTvxInfinity, 3e21);
   b.sos(TVX_SOS_TYPE1, {{0, 1}});
   EXPECT_EQ(tvx::compute_iis(solve_input(b.store)).code, TVX_ERROR_MODEL_INPUT_ERROR);
+}
+
+// The smallest cost goes up until engines tell it from zero, as far as the
+// largest may go: powers of two, so that the costs stay exact.
+TEST(CostScale, SmallestRaisedWithinTheCeiling) {
+  EXPECT_EQ(tvx::raise_cost_scale(1e-7, 1), 64);
+  EXPECT_EQ(tvx::raise_cost_scale(1e-9, 1000), 512);  // the ceiling stops it
+  EXPECT_EQ(tvx::raise_cost_scale(3e-8, 3.3e4), 16);
+  EXPECT_EQ(tvx::raise_cost_scale(1e-9, 1e6), 1);  // at the ceiling
+  EXPECT_EQ(tvx::raise_cost_scale(1e-3, 1e9), 1);  // told already
 }
 
 // A model with sets and an indicator whose rows, scaled by 1e8, lost the

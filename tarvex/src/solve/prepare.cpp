@@ -199,10 +199,27 @@ double shrink_scale(double smallest, double largest, double target) {
   return k < 0 ? std::exp2(k) : 1;
 }
 
+double raise_cost_scale(double smallest, double largest) {
+  if (!(smallest < kSmallestToldCost)) return 1;
+  const double k = std::min(std::ceil(std::log2(kSmallestToldCost / smallest)),
+                            std::floor(std::log2(kLargestRaisedCost / largest)));
+  return k > 0 ? std::exp2(k) : 1;
+}
+
+CostRange cost_range(const Store &model) {
+  CostRange range;
+  for (double c : model.vars().obj) {
+    if (c == 0) continue;
+    const double a = std::fabs(c);
+    range.largest = std::max(range.largest, a);
+    range.smallest = range.smallest == 0 ? a : std::min(range.smallest, a);
+  }
+  return range;
+}
+
 double tiny_cost_scale(const Store &model) {
   constexpr double kTiny = 1.0 / 1024;
-  double largest = 0;
-  for (double c : model.vars().obj) largest = std::max(largest, std::fabs(c));
+  const double largest = cost_range(model).largest;
   if (largest == 0 || largest >= kTiny) return 1;
   return std::exp2(std::round(-std::log2(largest)));
 }

@@ -64,6 +64,27 @@ constexpr double kSideReach = 1e15;
 // smallest = 1: 1 when smallest is 1 or less.
 double shrink_scale(double smallest, double largest, double target);
 
+// Engines judge reduced costs with an absolute tolerance (1e-7), under
+// which a small cost beside large ones is taken for none: CLP took costs of
+// some ten times it for none, HiGHS's MIP costs of 3e-8 and 3e-9.
+// raise_cost_scale brings the smallest cost up toward kSmallestToldCost, no
+// cost beyond kLargestRaisedCost.
+constexpr double kSmallestToldCost = 0x1p-18;
+constexpr double kLargestRaisedCost = 1e6;
+
+// A power of two 2^k (k >= 0) that brings costs of magnitudes from smallest
+// to largest (both > 0) up toward smallest = kSmallestToldCost, no further
+// than largest = kLargestRaisedCost: 1 when smallest is that already, or
+// largest is at the ceiling.
+double raise_cost_scale(double smallest, double largest);
+
+// The smallest and largest magnitudes of the model's nonzero costs; both 0
+// when it has none.
+struct CostRange {
+  double smallest = 0, largest = 0;
+};
+CostRange cost_range(const Store &model);
+
 // The first value of p's data at or beyond limits, named with the engine
 // that has them; "" when all are within.
 std::string beyond_limits(const Problem &p, const DataLimits &limits, const std::string &engine);

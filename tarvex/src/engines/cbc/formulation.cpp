@@ -29,21 +29,14 @@ constexpr double kWindowRounding = 1e-9;
 // it. CLP solves no LP with a cost beyond kLargestSolved (1e18 still solves).
 constexpr double kLargestCost = 1e6;
 constexpr double kLargestSolved = 1e17;
-// The smallest cost CLP reliably tells from zero: reduced costs below some
-// ten times its dual tolerance (1e-7) were taken for none.
-constexpr double kSmallestTold = 0x1p-18;
 
 // A power of two, so that scaled costs are exact: costs all far below 1
 // scaled up (tiny_cost_scale), large ones down, no cost made smaller than
 // both its own value and 1 (shrink_scale), where CLP could no longer tell
 // it from zero.
 double objective_scale(const Store &model) {
-  double largest = 0, smallest = kInf;
-  for (double c : model.vars().obj) {
-    if (c == 0) continue;
-    largest = std::max(largest, std::fabs(c));
-    smallest = std::min(smallest, std::fabs(c));
-  }
+  const CostRange costs = cost_range(model);
+  const double largest = costs.largest, smallest = costs.smallest;
   if (largest == 0) return 1;
   double scale = tiny_cost_scale(model);
   if (scale == 1) scale = shrink_scale(smallest, largest, kLargestCost);
@@ -53,14 +46,9 @@ double objective_scale(const Store &model) {
     return std::exp2(std::floor(std::log2(kLargestSolved / largest)));
   }
   // CLP took a reduced cost of 3e-7 for none (a column over [-2e5, 3e5]
-  // left at the bound its cost pushes from, beside costs of 0.03): costs
-  // go up until the smallest is kSmallestTold, as far as kLargestCost allows.
-  if (smallest * scale < kSmallestTold) {
-    const double k = std::min(std::ceil(std::log2(kSmallestTold / (smallest * scale))),
-                              std::floor(std::log2(kLargestCost / (largest * scale))));
-    if (k > 0) scale *= std::exp2(k);
-  }
-  return scale;
+  // left at the bound its cost pushes from, beside costs of 0.03): the
+  // smallest cost goes up (raise_cost_scale).
+  return scale * raise_cost_scale(smallest * scale, largest * scale);
 }
 
 // Rows scaled as solve/prepare.h says, their sides moved to multiples of

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -129,8 +128,8 @@ struct Columns {
   std::vector<int> split;
   bool mip = false;
   bool any_negated = false;
-  // The costs HiGHS is handed are the model's times this (cost_scale, in
-  // solve/prepare.h); objective values and duals come back divided by it.
+  // The costs HiGHS is handed are the model's times this (cost_scale);
+  // objective values and duals come back divided by it.
   double scale = 1;
   // HiGHS's column j is the model's x_j in units of unit[j] (set_mip_units);
   // empty when every one is 1.
@@ -168,6 +167,21 @@ void set_mip_units(Columns &c) {
   }
 }
 
+// The factor of the costs HiGHS is handed (solve/prepare.h): costs all
+// below 1/1024 brought up to 1, and a MIP's smallest raised. Its MIP took a
+// cost of 3e-8 for none beside one of 3.3e4: its presolve fixed the column
+// at the bound that cost pushes from, as dominated within
+// dual_feasibility_tolerance (the optimum lost 6e-7, a thousandth of it),
+// and its LPs judge reduced costs at a tenth of mip_feasibility_tolerance.
+// An LP's answer is certified (certificate.h) and needs no raise.
+double cost_scale(const Problem &p, bool mip) {
+  if (!p.hessian.empty()) return 1;
+  const double scale = tiny_cost_scale(p.model);
+  const CostRange costs = cost_range(p.model);
+  if (!mip || costs.largest == 0) return scale;
+  return scale * raise_cost_scale(costs.smallest * scale, costs.largest * scale);
+}
+
 void split_free_integers(Columns &c) {
   const std::size_t n = c.cost.size();
   for (std::size_t j = 0; j < n; ++j) {
@@ -190,10 +204,6 @@ Columns columns_of(const Problem &p) {
   const std::size_t n = to_size(model.num_vars());
   Columns c;
   c.cost = v.obj;
-  if (p.hessian.empty()) c.scale = tiny_cost_scale(model);
-  if (c.scale != 1) {
-    for (double &cost : c.cost) cost *= c.scale;
-  }
   c.lower.resize(n);
   c.upper.resize(n);
   c.integrality.assign(n, kHighsVarTypeContinuous);
@@ -237,6 +247,10 @@ Columns columns_of(const Problem &p) {
     c.upper[j] = ub;
     c.integrality[j] = type;
     c.mip = c.mip || type != kHighsVarTypeContinuous;
+  }
+  c.scale = cost_scale(p, c.mip);
+  if (c.scale != 1) {
+    for (double &cost : c.cost) cost *= c.scale;
   }
   if (c.mip && p.hessian.empty()) set_mip_units(c);
   split_free_integers(c);
