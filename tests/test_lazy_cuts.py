@@ -175,6 +175,30 @@ RISING = ([("I", -2, INF, 0.5), ("I", -INF, 3, 0), ("C", 0, 0.5, 0), ("C", 0.25,
 ROUNDED = ([("I", 0, INF, 1), ("C", -2 / 0.117, 3 / 0.117, 0), ("I", 0, 1, -1)], TVX.MINIMIZE,
            [([(1, -1350.999)], "==", -34641)], [])
 
+# x5 in [0.25, 2.5] and x4 in {0, 1} beside 1.7e7 in a lazy equality that
+# leaves x0 >= 0 the one value 0, whose other lazy row wants x0 >= 0.75:
+# INFEASIBLE. Once the equality was a row, CLP's tolerance moved x5 by
+# 1.8e-9 in the cone of rays, x0 by 1 with it, and the ray of x7 and x8
+# went unseen: TarvexError -1.
+PINNING = ([("C", 0, INF, -1e-8), ("I", -INF, INF, -3e-8), ("C", 0, INF, -1e-8),
+            ("C", 0.25, 1000, -0.001), ("I", 0, 1, 0.5), ("C", 0.25, 2.5, 0.01), ("I", 0, 1, 1000),
+            ("I", -INF, INF, -2), ("I", -2, INF, -1)], TVX.MINIMIZE,
+           [([(1, 1), (2, 2)], ">=", -1), ([(1, 0.003), (2, 0.001), (0, 0.001)], ">=", -0.002),
+            ([(2, 1e7)], "==", 1e7), ([(3, 1), (4, -1e6), (1, 1e-5)], "<=", 0.24999),
+            ([(5, 1), (6, 1e4)], ">=", 1.25), ([(7, 2), (8, -4)], "==", -2)], [])
+PINNING_ROWS = [([(0, -1000), (6, 1000)], "<=", -750),
+                ([(0, 0.0321), (4, 1947000), (5, -17490000)], "==", -43725000)]
+
+# A lazy equality of 7.3e-5 x0 beside 5367 x3 over the free integer x3:
+# the ray x0 = 0.5, x2 = -1 it leaves moves x3 by 7e-9, which no step of
+# whole numbers takes; points along it without that move break the other
+# lazy row: INFEASIBLE.
+CREEPING = ([("C", -INF, INF, -3), ("I", -2, 3, -2), ("I", -INF, INF, -1), ("I", -INF, INF, 1)],
+            TVX.MINIMIZE, [([(0, -1), (1, 1), (2, -3), (3, -2)], ">=", 0)], [])
+CREEPING_ROWS = [([(2, 2.25), (1, -3), (0, 3), (3, 0.5)], ">=", -5.25),
+                 ([(2, -1500), (1, -1000), (3, -2000), (0, -3000)], ">=", 6000),
+                 ([(3, -5367), (1, -238), (0, -7.349e-05)], "==", 0.00014698)]
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -207,6 +231,10 @@ SCALED = [
      [([(1, -1e4), (0, 1e-4), (2, 72)], ">=", -1e4 + 1e-4)], 5.0),
     ("a lazy row bounds the ray", FREE_COSTED, [([(0, 1)], ">=", -5.5)], -5.0),
     ("a lazy row bounds the ray far out", FREE_COSTED, [([(0, 2)], ">=", -2e6 - 1)], -1e6),
+    # Met at x0 = -5e12 only: the points along the ray went to 1e9.
+    ("coefficient 1e-6 bounds the ray at 5e12", FREE_COSTED, [([(0, 1e-6)], ">=", -5e6)], -5e12),
+    ("equality of 1.7e7 pins a column beside a ray", PINNING, PINNING_ROWS, None),
+    ("equality of 7e-5 moves an integer by 7e-9 along a ray", CREEPING, CREEPING_ROWS, None),
     ("coefficient 8e8 bounds a ray of integers", EVEN_LATTICE,
      [([(3, 0.0124), (2, -5.3e6), (0, -7.786e8)], "<=", -1325000.0248)], 0.0),
     ("equality of 1e9 bounds a ray of integers", RISING,
@@ -337,6 +365,27 @@ def test_a_lazy_row_given_again_far_along_the_ray_leaves_it_unbounded():
     assert results and set(results) <= {0, 1}
 
 
+def test_a_row_given_at_every_candidate_leaves_the_points_farther_out_judged():
+    """min x over a free integer, with a callback that gives x <= 10 at every
+    candidate and x >= -100 where it is broken. Once x <= 10 was a row, the
+    nearest point along the ray gave only it again, and the points farther
+    out, which break x >= -100, went unjudged: UNBOUNDED."""
+    m = Model()
+    x = m.addVar(lb=-INF, vtype=TVX.INTEGER, obj=1)
+    results = []
+
+    def cut(model, where):
+        if where == CB.MIPSOL:
+            results.append(model.cbCut(1 * x, "<=", 10))
+            if model.cbGetSolution([x])[0] < -100:
+                results.append(model.cbCut(1 * x, ">=", -100))
+
+    m.optimize(cut)
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == -100
+    assert set(results) <= {0, 1}
+
+
 # (id of a SCALED case, factor of its lazy rows, scales of its columns)
 UNITS = [
     ("coefficient 1e9, side below -1e10", 1e-3, None),
@@ -354,6 +403,9 @@ UNITS = [
     ("coefficient 3e-5 beside terms of 640", 1e3, None),
     ("coefficient 8e8 bounds a ray of integers", 1e-3, [1, 1, 1e3, 1e-3]),
     ("equality of 1e9 bounds a ray of integers", 1e3, [1, 1, 1, 1e3]),
+    ("coefficient 1e-6 bounds the ray at 5e12", 1e-3, None),
+    ("equality of 1.7e7 pins a column beside a ray", 1e3, None),
+    ("equality of 1.7e7 pins a column beside a ray", 100, [1e-2, 1, 1e3, 1, 1, 1e4, 1, 1, 1]),
 ]
 
 
@@ -525,6 +577,21 @@ def big_m_beside_a_column_of_no_cost():
     return m, x
 
 
+def indicator_row_of_4e9_along_the_ray():
+    """max x0 with 1.467e6 x0 + 4.89e11 x1 == 3.912e6: the ray raises x0 by
+    1, x1 by -3e-6 and the slack of the indicator's row (its term of 0.127
+    keeps it unscaled) by 11430. Beside the slack x1's move was taken for
+    noise, every point along the ray broke the equality, and no point was
+    there for the callback to cut: UNBOUNDED."""
+    m = Model()
+    x = [m.addVar(vtype=TVX.INTEGER, obj=1), m.addVar(lb=-TVX.INFINITY),
+         m.addVar(vtype=TVX.BINARY), m.addVar(ub=1)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(1.467e6 * x[0] + 4.89e11 * x[1] == 3.912e6)
+    m.addGenConstrIndicator(x[2], False, -3.81e9 * x[1] + 0.127 * x[3] <= 8890)
+    return m, x
+
+
 # (id, model, its rows the callback cuts, optimum with them)
 BIG_M = [
     ("switched off", big_m_switched_off, [([(3, 0.5), (2, 2), (1, 2.25), (4, -3)], ">=", 625.848)],
@@ -535,6 +602,8 @@ BIG_M = [
     ("beside a column of no cost", big_m_beside_a_column_of_no_cost,
      [([(1, -0.0015), (2, 0.0005)], "==", 0.503), ([(3, 1.1), (0, 30.07), (2, 2e7)], "<=", 2.001e10)],
      -3.0),
+    ("an indicator's row of 4e9 along the ray", indicator_row_of_4e9_along_the_ray,
+     [([(0, 1)], "<=", 7)], 7.0),
 ]
 
 

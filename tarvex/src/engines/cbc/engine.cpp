@@ -383,19 +383,26 @@ bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Form
     for (int round = 0;; ++round) {
       settled = settle_relaxation(p, f, lp, stop);
       if (settled.kind != Settled::kUnbounded || hooks == nullptr) break;
-      std::vector<OsiRowCut> cuts = hooks->judge_along(settled.along);
+      // A row taken already that the callback gives again is broken only by
+      // the rounding of a point far along a ray that keeps it (1e12 terms):
+      // the points beyond it are judged still, as a row that cuts the ray
+      // farther out may break them.
+      std::vector<OsiRowCut> cuts;
+      for (std::size_t k = 0; k < settled.along.size() && cuts.empty(); ++k) {
+        if (p.context.stop_requested()) break;
+        cuts = hooks->judge_along({settled.along[k]});
+        cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
+                                  [&](const OsiRowCut &cut) {
+                                    return std::find(taken.begin(), taken.end(), cut) !=
+                                           taken.end();
+                                  }),
+                   cuts.end());
+      }
       if (p.context.stop_requested()) {
         settled.kind = Settled::kStopped;
         settled.code = p.context.stop_code();
         break;
       }
-      // A row taken already that the callback gives again is broken only by
-      // the rounding of a point far along a ray that keeps it (1e12 terms).
-      cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
-                                [&](const OsiRowCut &cut) {
-                                  return std::find(taken.begin(), taken.end(), cut) != taken.end();
-                                }),
-                 cuts.end());
       if (cuts.empty()) break;
       if (round == kRayRounds) {
         settled.kind = Settled::kGaveUp;

@@ -51,8 +51,9 @@ constexpr double kBoundRowSpan = 1e15;
 // The points along a ray that a callback judges (points_along): steps of
 // 1, 10, ... up to this many, each a multiple of the ray by at most
 // kStepMultiples that moves the integer columns by whole numbers, within
-// kWhole.
-constexpr double kFarthestSteps = 1e9;
+// kWhole. Out to the library's infinity, where points are none: a row of
+// 1e-6 x3 with a side of 5e6 cuts the ray along x3 only at 5e12.
+constexpr double kFarthestSteps = kInfinity;
 constexpr int kStepMultiples = 1000;
 constexpr double kWhole = 1e-6;
 
@@ -411,6 +412,21 @@ std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterf
                        part.getColUpper()[j] >= inf && !held ? box : 0.0);
     cone->setObjCoeff(j, held ? 0.0 : cost);
   }
+  // A column the cone holds at 0 leaves its rows: within CLP's primal
+  // tolerance x5 in [0.25, 2.5] moved 1.8e-9 beside a coefficient of
+  // 1.7e7, which let the equality it shares with x0 move x0 by 1 (a ray
+  // the row forbids, and no other was found).
+  const CoinPackedMatrix &given = *part.getMatrixByCol();
+  CoinPackedMatrix kept(true, 0, 0);
+  kept.setDimensions(given.getNumRows(), 0);
+  for (int j = 0; j < cone->getNumCols(); ++j) {
+    if (cone->getColLower()[j] == 0 && cone->getColUpper()[j] == 0) {
+      kept.appendCol(0, nullptr, nullptr);
+    } else {
+      kept.appendCol(given.getVector(j));
+    }
+  }
+  cone->replaceMatrix(kept);
   for (int i = 0; i < cone->getNumRows(); ++i) {
     cone->setRowBounds(i, part.getRowLower()[i] <= -inf ? -inf : 0.0,
                        part.getRowUpper()[i] >= inf ? inf : 0.0);
@@ -671,10 +687,14 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
 }
 
 std::vector<double> Settler::integral_step(std::vector<double> d) const {
+  // Moves below kNeeded of the largest are CLP's noise, the largest among
+  // the model's columns, which the box measures: a slack's move of 1.1e4
+  // is no measure of them (x8 moved 3e-6 beside 4.9e11 x8 in its row, and
+  // the step without it broke the row at every point).
   double largest = 0;
-  for (double v : d) largest = std::max(largest, std::fabs(v));
+  const std::size_t boxed = std::min(to_size(p_.model.num_vars()), d.size());
+  for (std::size_t j = 0; j < boxed; ++j) largest = std::max(largest, std::fabs(d[j]));
   if (largest <= 0) return {};
-  // Moves the ray does not need are CLP's noise (ray_needs).
   double smallest = kInf;
   for (std::size_t j = 0; j < d.size(); ++j) {
     if (std::fabs(d[j]) <= kNeeded * largest) {
