@@ -174,6 +174,11 @@ RISING = ([("I", -2, INF, 0.5), ("I", -INF, 3, 0), ("C", 0, 0.5, 0), ("C", 0.25,
 # met by x0 = 3 only within an ulp of its side, 1.9e-6: INFEASIBLE.
 ROUNDED = ([("I", 0, INF, 1), ("C", -2 / 0.117, 3 / 0.117, 0), ("I", 0, 1, -1)], TVX.MINIMIZE,
            [([(1, -1350.999)], "==", -34641)], [])
+# An integer column held by its lazy row at an odd value beyond 2^52, where
+# every double is whole: CBC's integrality test rounded it up to the next
+# one, branched on it until its bounds met, and aborted on an assertion; its
+# feasibility pump's sub-MIP aborted on another.
+BEYOND_HALVES = ([("I", 0, 9e15, 1)], TVX.MAXIMIZE, [], [])
 
 # x5 in [0.25, 2.5] and x4 in {0, 1} beside 1.7e7 in a lazy equality that
 # leaves x0 >= 0 the one value 0, whose other lazy row wants x0 >= 0.75:
@@ -241,6 +246,8 @@ SCALED = [
      [([(0, -1e9), (3, 0.0007973)], "==", -999999999.9998007)], 0.50025),
     ("side of 1.2e10 met within an ulp", ROUNDED,
      [([(2, -0.17), (0, 34000), (1, 465660000)], "==", 11940102000)], 3.0),
+    ("odd integer beyond 2^52", BEYOND_HALVES, [([(0, 1)], "<=", 4529530843237131.0)],
+     4529530843237131.0),
 ]
 
 

@@ -716,6 +716,22 @@ MODELS = {
     # INFEASIBLE in units of 1/1000.
     "side_rounded_under_a_bound": (side_rounded_under_a_bound(1), 0.49975),
     "side_rounded_under_a_bound_in_other_units": (side_rounded_under_a_bound(1e-3), 0.49975),
+    # Once a flow cover x2 - 0.499 x3 <= 0.00101 joined, CLP stopped with x3
+    # basic at 8e-13 on the big-M row, whose dual of 3e-10 broke its sign by
+    # less than the tolerance: x3 = 1 gains 0.75. The root's bound was then
+    # 0.002527, the optimum's node lost.
+    "dual_of_a_big_m_row_within_tolerance": ("""
+        m = Model()
+        x0 = m.addVar(ub=1, obj=-3, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=2, ub=4, vtype=TVX.SEMIINT)
+        x2 = m.addVar(ub=0.5, obj=2.5)
+        x3 = m.addVar(obj=-0.5, vtype=TVX.BINARY)
+        x4 = m.addVar(ub=0.5, obj=0.001)
+        x5 = m.addVar(obj=-1, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x2 - 2.5e9 * x3 + 1e-5 * x0 - 0.001 * x1 <= -0.00299)
+        m.addConstr(x4 - 370000 * x5 + 0.001 * x0 <= 0.002)
+        """, 0.750002),
 }
 
 

@@ -12,6 +12,7 @@
 #include <CglCutGenerator.hpp>
 
 #include "engines/cbc/callback_hooks.h"
+#include "engines/cbc/integer_object.h"
 
 namespace tvx {
 namespace {
@@ -77,17 +78,17 @@ class GivenSolutions final : public CbcHeuristic {
 };
 
 // An integer column that branches on a request of the node under way.
-class RequestableInteger final : public CbcSimpleInteger {
+class RequestableInteger final : public WholeInteger {
  public:
   RequestableInteger(CbcModel *model, int column, SearchHooks *hooks)
-      : CbcSimpleInteger(model, column), hooks_(hooks) {}
+      : WholeInteger(model, column), hooks_(hooks) {}
   CbcObject *clone() const override { return new RequestableInteger(*this); }
   double infeasibility(const OsiBranchingInformation *info, int &way) const override {
     if (const Request *r = hooks_->request_for(model_, columnNumber())) {
       way = r->way;
       return 1.0;
     }
-    return CbcSimpleInteger::infeasibility(info, way);
+    return WholeInteger::infeasibility(info, way);
   }
   // A requested branch is taken as asked, without strong branching (whose
   // fast path also assumes a fractional candidate).

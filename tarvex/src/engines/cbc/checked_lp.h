@@ -14,6 +14,13 @@
 // feasibility does not depend on the costs, an LP with a large cost found
 // infeasible is asked again without them, and one that has a point is
 // solved from it by the primal simplex.
+//
+// And CLP takes a vertex of a wide LP for optimal whose duals break their
+// signs by less than its tolerance, which beside a big-M row is a gain of
+// the row's whole reach: x2 - 2.5e9 x3 <= -0.00099 with x3 basic at 8e-13
+// held a dual of 3e-10 that moving x3 to 1 turned into 0.75, and the node's
+// bound cut off the optimum. Such an LP is solved on by the primal simplex
+// with a dual tolerance that sees the break.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -35,6 +42,9 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP found infeasible judged again without its costs where it has a
   // large one.
   void recheck_without_costs();
+  // The LP found optimal solved on where a row's dual, weighed by how far
+  // the row's activity can move its way, gains more than the tolerance.
+  void recheck_row_duals();
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.

@@ -18,6 +18,7 @@
 #include "engines/cbc/clp_watch.h"
 #include "engines/cbc/completion.h"
 #include "engines/cbc/formulation.h"
+#include "engines/cbc/integer_object.h"
 #include "engines/cbc/ordered_sets.h"
 #include "engines/cbc/relaxation.h"
 #include "engines/cbc/rounding_gate.h"
@@ -198,6 +199,7 @@ void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
   objects.emplace_back(new_rounding_gate(&cbc, f.integer, pool));
   raw.push_back(objects.back().get());
   cbc.findIntegers(false);
+  add_whole_integers(cbc, f.integer);
   cbc.addObjects(int_size(raw), raw.data());
   // Plain branching decisions: the pseudo-cost decision of CBC dereferences
   // objects that only its own integer branches have.

@@ -12,6 +12,7 @@
 #include <OsiClpSolverInterface.hpp>
 
 #include "engines/cbc/clp_watch.h"
+#include "engines/cbc/integer_object.h"
 #include "engines/cbc/ordered_sets.h"
 #include "engines/cbc/rounding_gate.h"
 #include "engines/cbc/search_aids.h"
@@ -665,6 +666,7 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
   objects.emplace_back(new_rounding_gate(&cbc, f_.integer, nullptr));
   raw.push_back(objects.back().get());
   cbc.findIntegers(false);
+  add_whole_integers(cbc, f_.integer);
   cbc.addObjects(int_size(raw), raw.data());
   cbc.setNumberBeforeTrust(0);
   cbc.setNumberStrong(0);

@@ -22,16 +22,22 @@
 #include <OsiSolverInterface.hpp>
 
 #include "engines/cbc/completion.h"
+#include "engines/cbc/integer_object.h"
 
 namespace tvx {
 namespace {
 
 // Whether CBC's rounding heuristic may run on f, on its own or inside the
 // feasibility pump: it moves an integer column toward a bound, and one with
-// an infinite bound it moves without end.
+// an infinite bound it moves without end. Nor where a bound reaches
+// kAllWhole: the pump's sub-MIP takes a whole value there for fractional
+// (its rounding of value + 0.5) and aborts on an assertion.
 bool rounding_ends(const Formulation &f) {
   for (std::size_t j = 0; j < f.col_lb.size(); ++j) {
-    if (f.integer[j] && (std::isinf(f.col_lb[j]) || std::isinf(f.col_ub[j]))) return false;
+    if (f.integer[j] &&
+        !(std::fabs(f.col_lb[j]) < kAllWhole && std::fabs(f.col_ub[j]) < kAllWhole)) {
+      return false;
+    }
   }
   return true;
 }
