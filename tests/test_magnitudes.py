@@ -693,6 +693,30 @@ MODELS = {
                                 + 0.0783 * x[8] + 30510.9 * x[6] - 7047000 * x[7] + 261 * x[2]
                                 + 261 * x[3] == 261)
         """, INFEASIBLE),
+    # x4 = 0, x2 = 2 x5 - 8 - x0, x5 <= 3 and x5 = 3 only at x3 = 0 (the
+    # row of 1.7e8): 3.04 + 0.017 x0, and x0 = 1 frees x1 from x1 = 2 for 0.
+    # At the node x3 = 0 CLP called x0 = 0 optimal in its scaled terms,
+    # where the reduced cost of x0, beside -1e10, fell under its tolerance:
+    # 3.04.
+    "big_m_column_hidden_by_scaling": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [0, -0.2, -inf, 0, 0, 0, -5]
+        ub = [1, 3, inf, 3, inf, inf, inf]
+        obj = [-0.003, 0, -0.02, 0.3, -1e6, 1, 0]
+        kind = "BNIICII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(7)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2 * x[0] - x[2] - x[3] <= 5)
+        m.addConstr(3 * x[2] - x[1] + 3 * x[3] + 0.5 * x[4] >= -9)
+        m.addConstr(x[5] - x[6] == 6)
+        m.addConstr(-1.5 * x[1] - x[0] - 2 * x[4] >= -3)
+        m.addConstr(2 * x[4] == 0)
+        m.addConstr(-x[4] - 2 * x[5] + x[0] + x[2] == -8)
+        m.addConstr(x[4] - 1e10 * x[0] - 1e-05 * x[3] + 0.001 * x[5] <= 0.003)
+        m.addConstr(1.7e8 * x[5] + 1.094 * x[3] - 5000 * x[4] <= 5.1e8)
+        m.addGenConstrIndicator(x[0], False, -3 * x[1] == -6)
+        """, 3.057),
 }
 
 

@@ -20,8 +20,13 @@ constexpr double kWide = 1e6;
 // costs: CLP's default infeasibility cost, well below the costs its dual
 // simplex fails on, scaled or not.
 constexpr double kLargeCost = 1e10;
+// CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
+// primal simplex, where the unscaled reduced costs break optimality.
+constexpr int kCleanupDualInfeasible = 12;
 
 }  // namespace
+
+CheckedClp::CheckedClp() { setCleanupScaling(kCleanupDualInfeasible); }
 
 OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
   return copy_data ? new CheckedClp(*this) : new CheckedClp();

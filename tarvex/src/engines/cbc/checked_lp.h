@@ -14,6 +14,14 @@
 // feasibility does not depend on the costs, an LP with a large cost found
 // infeasible is asked again without them, and one that has a point is
 // solved from it by the primal simplex.
+//
+// CLP judges optimality in its scaled terms, where the reduced cost of a
+// column beside a large coefficient can fall under its dual tolerance: an
+// LP called optimal at x0 = 0 whose reduced cost of x0 was -0.017 in the
+// model's terms (x0 beside -1e10 in a big-M row) hid the node's better
+// point, and the search answered 3.04 for 3.057. CLP says so in its
+// secondary status, and an LP so ended is solved on unscaled by the primal
+// simplex from where it ended.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -23,7 +31,7 @@ namespace tvx {
 
 class CheckedClp final : public OsiClpSolverInterface {
  public:
-  CheckedClp() = default;
+  CheckedClp();
   // CBC and its heuristics work on clones: they stay checked.
   OsiSolverInterface *clone(bool copy_data = true) const override;
   void initialSolve() override;
