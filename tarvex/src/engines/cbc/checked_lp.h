@@ -22,6 +22,16 @@
 // point, and the search answered 3.04 for 3.057. CLP says so in its
 // secondary status, and an LP so ended is solved on unscaled by the primal
 // simplex from where it ended.
+//
+// CLP scales a row whose coefficients span many orders of magnitude by
+// their geometric mean, and judges its dual in those terms: a dual of
+// -2e-15, of the wrong sign but within the tolerance there, beside 3.65e13
+// gave a column a reduced cost of 0.07, and the root LP ended optimal at
+// -2.47 where its optimum is -3.91; the search took that for its bound and
+// lost the optimum. An LP with a dual of the wrong sign beyond the dual
+// tolerance once multiplied by its row's largest coefficient is solved
+// again by the primal simplex with the rows scaled by their largest
+// coefficients, in whose terms that dual is judged.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -43,6 +53,12 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP found infeasible judged again without its costs where it has a
   // large one.
   void recheck_without_costs();
+  // Whether a row's dual has the wrong sign beyond the dual tolerance once
+  // multiplied by the row's largest coefficient.
+  bool wrong_row_dual() const;
+  // The LP solved again by the primal simplex, scaled by its largest
+  // coefficients.
+  void solve_in_row_terms();
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
