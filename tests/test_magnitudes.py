@@ -732,6 +732,55 @@ MODELS = {
         m.addConstr(x2 - 2.5e9 * x3 + 1e-5 * x0 - 0.001 * x1 <= -0.00299)
         m.addConstr(x4 - 370000 * x5 + 0.001 * x0 <= 0.002)
         """, 0.750002),
+    # x4 = 0, x2 = 2 x5 - 8 - x0, x5 <= 3 and x5 = 3 only at x3 = 0 (the
+    # row of 1.7e8): 3.04 + 0.017 x0, and x0 = 1 frees x1 from x1 = 2 for 0.
+    # At the node x3 = 0 CLP called x0 = 0 optimal in its scaled terms,
+    # where the reduced cost of x0, beside -1e10, fell under its tolerance:
+    # 3.04.
+    "big_m_column_hidden_by_scaling": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [0, -0.2, -inf, 0, 0, 0, -5]
+        ub = [1, 3, inf, 3, inf, inf, inf]
+        obj = [-0.003, 0, -0.02, 0.3, -1e6, 1, 0]
+        kind = "BNIICII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(7)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2 * x[0] - x[2] - x[3] <= 5)
+        m.addConstr(3 * x[2] - x[1] + 3 * x[3] + 0.5 * x[4] >= -9)
+        m.addConstr(x[5] - x[6] == 6)
+        m.addConstr(-1.5 * x[1] - x[0] - 2 * x[4] >= -3)
+        m.addConstr(2 * x[4] == 0)
+        m.addConstr(-x[4] - 2 * x[5] + x[0] + x[2] == -8)
+        m.addConstr(x[4] - 1e10 * x[0] - 1e-05 * x[3] + 0.001 * x[5] <= 0.003)
+        m.addConstr(1.7e8 * x[5] + 1.094 * x[3] - 5000 * x[4] <= 5.1e8)
+        m.addGenConstrIndicator(x[0], False, -3 * x[1] == -6)
+        """, 3.057),
+    # Hidden rows of a fuzz model in other units: -36 times the objective's
+    # factor 0.0993 (x = 1, 0, 1, 30, 0, -2, 1 / 7e-5, 0, 1, -2). Scaled
+    # geometrically, the row of 3.65e13 beside 0.0004305 kept a dual of -2e-15,
+    # of the wrong sign, and the root LP ended optimal at -2.47 where its
+    # optimum is -3.91: the search's bound was wrong, -32 times the factor.
+    "row_spanning_1e17_in_other_units": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [0, 0, 0, 0, 0, -2, -2 / 7e-5, 1, 0, -2]
+        ub = [1, 1, 1, inf, 3, 3, inf, 3, 1, 4]
+        obj = [0, 0.1986, -0.2979, -0.0993, 0.1986, -0.0993, -2.0853e-05, 0.1986, -0.1986, 0]
+        kind = "IIBCICCNBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.addConstr(2.1e-07 * x[6] + 0.001 * x[5] + 0.0005 * x[3] - 0.002 * x[7] + 0.003 * x[4]
+                    + 0.001 * x[9] + 0.003 * x[0] == 0.017)
+        m.addConstr(-0.1 * x[5] - 2.1e-05 * x[6] - 0.3 * x[4] >= -1.5)
+        m.addConstr(0.1 * x[9] + 0.1 * x[7] + 0.1 * x[5] - 0.3 * x[8] - 0.1 * x[0] - 0.3 * x[4]
+                    <= -0.8)
+        m.addConstr(3.5e-05 * x[6] >= 0.5)
+        m.addConstr(-0.0004305 * x[6] + 3.65e13 * x[3] - 58.53 * x[5] - 0.088 * x[1]
+                    >= 218926999999993.78)
+        m.addSOS(TVX.SOS_TYPE1, [x[7], x[4]], [8, 9])
+        m.addSOS(TVX.SOS_TYPE2, [x[9], x[5]], [2, 8])
+        m.addGenConstrIndicator(x[8], True, 0.7 * x[6] + 10000 * x[3] - 30000 * x[1] >= -20000)
+        """, -36 * 0.0993),
 }
 
 

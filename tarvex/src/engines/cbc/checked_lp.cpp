@@ -40,8 +40,20 @@ Room row_room(const CoinShallowPackedVector &row, const double *col_lb, const do
   }
   return Room{activity - std::max(low, row_lb), std::min(high, row_ub) - activity};
 }
+// CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
+// primal simplex, where the unscaled reduced costs break optimality.
+constexpr int kCleanupDualInfeasible = 12;
+// CLP's scaling by the rows' and columns' largest coefficients.
+constexpr int kEquilibriumScaling = 1;
+// OsiClp's special options: solve on a reduced copy (two kinds), keep the
+// scaling computed once.
+constexpr unsigned kCrunch = 1;
+constexpr unsigned kCrunchMore = 2;
+constexpr unsigned kKeepScaling = 131072;
 
 }  // namespace
+
+CheckedClp::CheckedClp() { setCleanupScaling(kCleanupDualInfeasible); }
 
 OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
   return copy_data ? new CheckedClp(*this) : new CheckedClp();
@@ -49,6 +61,7 @@ OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
 
 void CheckedClp::initialSolve() {
   OsiClpSolverInterface::initialSolve();
+  if (wrong_row_dual()) solve_in_row_terms();
   if (infeasible()) {
     recheck_without_costs();
   } else if (isProvenOptimal() && wide_coefficients(*this)) {
@@ -58,6 +71,7 @@ void CheckedClp::initialSolve() {
 
 void CheckedClp::resolve() {
   OsiClpSolverInterface::resolve();
+  if (wrong_row_dual()) solve_in_row_terms();
   if (!infeasible()) {
     if (isProvenOptimal() && wide_coefficients(*this)) recheck_row_duals();
     return;
@@ -69,6 +83,61 @@ void CheckedClp::resolve() {
     if (!infeasible()) return;
   }
   recheck_without_costs();
+}
+
+bool CheckedClp::wrong_row_dual() const {
+  if (!isProvenOptimal()) return false;
+  double primal = 0, dual_tolerance = 0;
+  getDblParam(OsiPrimalTolerance, primal);
+  getDblParam(OsiDualTolerance, dual_tolerance);
+  const CoinPackedMatrix &rows = *getMatrixByRow();
+  const double *y = getRowPrice();
+  const double *activity = getRowActivity();
+  const double *lower = getRowLower();
+  const double *upper = getRowUpper();
+  for (int i = 0; i < getNumRows(); ++i) {
+    if (lower[i] == upper[i]) continue;
+    // Minimising, a row held at its lower side has a dual >= 0, one held
+    // at its upper side <= 0, and a row within its sides none.
+    const double dual = getObjSense() * y[i];
+    const bool at_lower =
+        lower[i] > -COIN_DBL_MAX && activity[i] <= lower[i] + primal * (1 + std::fabs(lower[i]));
+    const bool at_upper =
+        upper[i] < COIN_DBL_MAX && activity[i] >= upper[i] - primal * (1 + std::fabs(upper[i]));
+    const double wrong = dual < 0 && !at_upper ? -dual : dual > 0 && !at_lower ? dual : 0.0;
+    if (wrong == 0) continue;
+    const CoinShallowPackedVector row = rows.getVector(i);
+    double largest = 0;
+    for (int k = 0; k < row.getNumElements(); ++k) {
+      largest = std::max(largest, std::fabs(row.getElements()[k]));
+    }
+    if (wrong * largest > dual_tolerance) return true;
+  }
+  return false;
+}
+
+void CheckedClp::solve_in_row_terms() {
+  // OsiClp keeps the scaling it computed once, and solves some LPs on a
+  // reduced copy: neither for this solve, which scales afresh.
+  const unsigned options = specialOptions();
+  setSpecialOptions(options & ~(kKeepScaling | kCrunch | kCrunchMore));
+  const int scaling = modelPtr_->scalingFlag();
+  modelPtr_->scaling(kEquilibriumScaling);
+  modelPtr_->setWhatsChanged(0);
+  bool dual = true, presolve = true;
+  OsiHintStrength dual_strength = OsiHintIgnore, presolve_strength = OsiHintIgnore;
+  getHintParam(OsiDoDualInInitial, dual, dual_strength);
+  getHintParam(OsiDoPresolveInInitial, presolve, presolve_strength);
+  setHintParam(OsiDoDualInInitial, false, OsiHintDo);
+  setHintParam(OsiDoPresolveInInitial, false, OsiHintDo);
+  OsiClpSolverInterface::initialSolve();
+  setHintParam(OsiDoPresolveInInitial, presolve, presolve_strength);
+  setHintParam(OsiDoDualInInitial, dual, dual_strength);
+  modelPtr_->scaling(scaling);
+  modelPtr_->setWhatsChanged(0);
+  setSpecialOptions(options);
+  // Where that fails, the LP's own answer stands.
+  if (!isProvenOptimal()) OsiClpSolverInterface::resolve();
 }
 
 bool CheckedClp::infeasible() const {

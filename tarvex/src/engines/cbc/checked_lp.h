@@ -21,6 +21,24 @@
 // held a dual of 3e-10 that moving x3 to 1 turned into 0.75, and the node's
 // bound cut off the optimum. Such an LP is solved on by the primal simplex
 // with a dual tolerance that sees the break.
+//
+// CLP judges optimality in its scaled terms, where the reduced cost of a
+// column beside a large coefficient can fall under its dual tolerance: an
+// LP called optimal at x0 = 0 whose reduced cost of x0 was -0.017 in the
+// model's terms (x0 beside -1e10 in a big-M row) hid the node's better
+// point, and the search answered 3.04 for 3.057. CLP says so in its
+// secondary status, and an LP so ended is solved on unscaled by the primal
+// simplex from where it ended.
+//
+// CLP scales a row whose coefficients span many orders of magnitude by
+// their geometric mean, and judges its dual in those terms: a dual of
+// -2e-15, of the wrong sign but within the tolerance there, beside 3.65e13
+// gave a column a reduced cost of 0.07, and the root LP ended optimal at
+// -2.47 where its optimum is -3.91; the search took that for its bound and
+// lost the optimum. An LP with a dual of the wrong sign beyond the dual
+// tolerance once multiplied by its row's largest coefficient is solved
+// again by the primal simplex with the rows scaled by their largest
+// coefficients, in whose terms that dual is judged.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -30,7 +48,7 @@ namespace tvx {
 
 class CheckedClp final : public OsiClpSolverInterface {
  public:
-  CheckedClp() = default;
+  CheckedClp();
   // CBC and its heuristics work on clones: they stay checked.
   OsiSolverInterface *clone(bool copy_data = true) const override;
   void initialSolve() override;
@@ -45,6 +63,12 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP found optimal solved on where a row's dual, weighed by how far
   // the row's activity can move its way, gains more than the tolerance.
   void recheck_row_duals();
+  // Whether a row's dual has the wrong sign beyond the dual tolerance once
+  // multiplied by the row's largest coefficient.
+  bool wrong_row_dual() const;
+  // The LP solved again by the primal simplex, scaled by its largest
+  // coefficients.
+  void solve_in_row_terms();
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
