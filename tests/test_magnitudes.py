@@ -732,6 +732,25 @@ MODELS = {
         m.addConstr(x2 - 2.5e9 * x3 + 1e-5 * x0 - 0.001 * x1 <= -0.00299)
         m.addConstr(x4 - 370000 * x5 + 0.001 * x0 <= 0.002)
         """, 0.750002),
+    # x10 - x11 == -4 is a ray. The LP that seeks it moved the binary x8,
+    # held at 0 there, by 1e-7 within CLP's primal tolerance, which times
+    # 1e4 made room for 0.001 x3 up along a ray that is none: the ray found
+    # broke its row, and the model ended in an error. UNBOUNDED.
+    "column_held_at_zero_moved_by_the_tolerance": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [-inf, -inf, 0, -inf, -2, 0, -inf, 0, 0, 0, -4, 0, 0]
+        ub = [4, 1, 1, inf, inf, 3, inf, 10, 1, 5, inf, inf, 0.5]
+        obj = [0, 0, 0, 2e-6, 2000, 0, 0, 0, 0, -1e10, 1, 0, 0]
+        kind = "ICBICSCCBCIIC"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(13)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-3 * x[1] + 2 * x[4] - x[6] == 1)
+        m.addConstr(x[6] - x[0] - 1000 * x[9] <= -1)
+        m.addConstr(x[7] - 10000 * x[8] + 0.001 * x[3] - 0.001 * x[6] <= 0)
+        m.addConstr(3 * x[10] - 3 * x[11] + 3 * x[12] == -11.25)
+        m.addGenConstrIndicator(x[2], True, 2 * x[5] - 2 * x[4] + x[3] == 8)
+        """, UNBOUNDED),
 }
 
 
