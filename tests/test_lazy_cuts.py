@@ -204,6 +204,13 @@ CREEPING_ROWS = [([(2, 2.25), (1, -3), (0, 3), (3, 0.5)], ">=", -5.25),
                  ([(2, -1500), (1, -1000), (3, -2000), (0, -3000)], ">=", 6000),
                  ([(3, -5367), (1, -238), (0, -7.349e-05)], "==", 0.00014698)]
 
+# x0 = 3 by a row up front, which with 3 x1 + 3 x0 == 15 holds x1 at 2,
+# and a lazy row of 2.6e8 x0 that x0 = 3 breaks by 0.32: no point. CLP met
+# the row up front 1.24e-9 off, where the cut holds, and that point was
+# taken: OPTIMAL.
+HELD_ALONE = ([("C", 0, INF, -3e-6), ("C", 0, INF, 1e12), ("I", 0, 1, 1)], TVX.MINIMIZE,
+              [([(0, 1)], "==", 3), ([(1, 3), (0, 3)], "==", 15)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -248,6 +255,8 @@ SCALED = [
      [([(2, -0.17), (0, 34000), (1, 465660000)], "==", 11940102000)], 3.0),
     ("odd integer beyond 2^52", BEYOND_HALVES, [([(0, 1)], "<=", 4529530843237131.0)],
      4529530843237131.0),
+    ("coefficient 2.6e8 on a column an equality holds alone", HELD_ALONE,
+     [([(0, 2.6e8), (1, -4.27e-5)], "<=", 779999999.678)], None),
 ]
 
 

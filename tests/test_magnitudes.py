@@ -781,6 +781,54 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE2, [x[9], x[5]], [2, 8])
         m.addGenConstrIndicator(x[8], True, 0.7 * x[6] + 10000 * x[3] - 30000 * x[1] >= -20000)
         """, -36 * 0.0993),
+    # x10 - x11 == -4 is a ray. The LP that seeks it moved the binary x8,
+    # held at 0 there, by 1e-7 within CLP's primal tolerance, which times
+    # 1e4 made room for 0.001 x3 up along a ray that is none: the ray found
+    # broke its row, and the model ended in an error. UNBOUNDED.
+    "column_held_at_zero_moved_by_the_tolerance": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [-inf, -inf, 0, -inf, -2, 0, -inf, 0, 0, 0, -4, 0, 0]
+        ub = [4, 1, 1, inf, inf, 3, inf, 10, 1, 5, inf, inf, 0.5]
+        obj = [0, 0, 0, 2e-6, 2000, 0, 0, 0, 0, -1e10, 1, 0, 0]
+        kind = "ICBICSCCBCIIC"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(13)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-3 * x[1] + 2 * x[4] - x[6] == 1)
+        m.addConstr(x[6] - x[0] - 1000 * x[9] <= -1)
+        m.addConstr(x[7] - 10000 * x[8] + 0.001 * x[3] - 0.001 * x[6] <= 0)
+        m.addConstr(3 * x[10] - 3 * x[11] + 3 * x[12] == -11.25)
+        m.addGenConstrIndicator(x[2], True, 2 * x[5] - 2 * x[4] + x[3] == 8)
+        """, UNBOUNDED),
+    # The equality's side is 1.6e-6 short of its decimal (an ulp is 3.8e-6),
+    # which at x0 = 2 puts x2 at 4.0016, beyond its bound: HiGHS's presolve
+    # found no point, and CBC's formulation fixed x2 there. 2 at x2 = 4.
+    "equality_side_rounded_past_a_bound": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, ub=4, obj=1, vtype=TVX.INTEGER)
+        x1 = m.addVar(obj=-2, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-2, ub=4)
+        x3 = m.addVar(obj=3, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x1 - 2 * x0 + 3 * x3 - 3 * x2 <= -14)
+        m.addConstr(-0.002 * x3 + 0.001 * x0 - 0.0015 * x2 >= -0.0041)
+        m.addConstr(3 * x0 + 2 * x2 + x3 <= 14.5)
+        m.addConstr(-1.02e8 * x3 + 8.72e9 * x0 - 0.001 * x2 == 17439999999.996)
+        """, 2),
+    # The same in other units: the side 6.4e-9 past x2's bound of 80, 0.043
+    # in x2's units, where HiGHS's presolve judges it.
+    "equality_side_rounded_past_a_bound_in_other_units": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, ub=4, obj=1, vtype=TVX.INTEGER)
+        x1 = m.addVar(obj=-2, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-40, ub=80)
+        x3 = m.addVar(obj=3, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(100 * x1 - 200 * x0 + 300 * x3 - 15.000000000000002 * x2 <= -1400)
+        m.addConstr(-0.02 * x3 + 0.01 * x0 - 0.00075 * x2 >= -0.041)
+        m.addConstr(1083 * x0 + 36.1 * x2 + 361 * x3 <= 5234.5)
+        m.addConstr(-301920 * x3 + 25811200 * x0 - 1.48e-07 * x2 == 51622399.99998815)
+        """, 2),
 }
 
 

@@ -166,6 +166,25 @@ void fix_forced_columns(Formulation &f) {
   }
 }
 
+// A continuous column that an equality holds alone (x0 == 3) is fixed at
+// its value: CLP met such a row 1.24e-9 off, which 2.6e8 x0 in a cut turned
+// into a move of 0.32 that no exact point makes, and a model without a
+// point was answered OPTIMAL.
+void fix_singleton_columns(Formulation &f) {
+  for (int i = 0; i < f.rows.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = f.rows.getVector(i);
+    if (row.getNumElements() != 1 || f.row_lb[to_size(i)] != f.row_ub[to_size(i)]) continue;
+    const auto j = to_size(row.getIndices()[0]);
+    const double a = row.getElements()[0];
+    const double value = f.row_ub[to_size(i)] / a;
+    if (a == 0 || f.integer[j] || !std::isfinite(value) || value < f.col_lb[j] ||
+        value > f.col_ub[j]) {
+      continue;
+    }
+    f.col_lb[j] = f.col_ub[j] = value;
+  }
+}
+
 // The value a window leaves a column of bounds [lb, ub], given the quotient
 // that meets its row exactly. The side's rounding over a small coefficient
 // may put that beyond a bound: -1e9 x6 + 0.0007973 x4 == -999999999.9998007
@@ -383,6 +402,7 @@ Formulation formulate(const Store &model, double tolerance) {
   for (int i = 0; i < model.num_rows(); ++i) state_row(model, i, tolerance, f);
   fix_window_columns(model, f);
   fix_forced_columns(f);
+  fix_singleton_columns(f);
   const SosSets &sos = model.sos();
   for (int k = 0; k < model.num_sos(); ++k) {
     const int len = sos.members.length(k);

@@ -27,6 +27,7 @@
 
 #include <CoinPackedMatrix.hpp>
 
+#include "solve/prepare.h"
 #include "store/store.h"
 
 namespace tvx {
@@ -96,23 +97,6 @@ struct Formulation {
 // (a MIP that reaches CBC only for its callback).
 inline bool set_free(const Formulation &f) {
   return f.sets.empty() && f.switches.empty() && f.slacks.empty();
-}
-
-// The room an equality's side gets for the rounding of its activity,
-// beside tolerance, the primal tolerance: a point that meets the side sums
-// terms at least as large as it, within an ulp or two of them, and where an
-// ulp of the side lies beyond the tolerance no point of doubles may meet it
-// (465660000 x1 + 34000 x0 == 11940102000 at x1 = 3 / 0.117 and x0 = 3
-// broke by an ulp, 1.9e-6, and the model had no point). None below that,
-// where the tolerance holds the rounding (CLP's presolve took a row of
-// 1.46e7 x0 + 0.0099 x4 given a range of 2.6e-8 for infeasible), and none
-// for an inequality, whose points may keep inside it: a side of
-// -999999999.999999 beside -1e9 x5 says x0 + 1e-6 x3 <= 1e-6 within 8 of
-// its ulps, which room of 4 took away.
-inline double rounding_room(double side, double tolerance) {
-  constexpr double kUlps = 2;
-  const double ulp = std::numeric_limits<double>::epsilon() * std::fabs(side);
-  return std::isfinite(ulp) && ulp > tolerance ? kUlps * ulp : 0;
 }
 
 // A row's activity at the point x and the size of its terms there, for

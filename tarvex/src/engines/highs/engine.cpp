@@ -1005,6 +1005,65 @@ std::vector<double> onto_bounds(const Store &model, std::vector<double> x) {
   return x;
 }
 
+// Presolve meets an equality's side at a column's bound in the column's
+// units, where the rounding of the side over the row's smallest coefficient
+// may exceed the tolerance: it took 8.72e9 x0 - 0.001 x2 ==
+// 17439999999.996, whose side is 1.6e-6 short of its decimal, for x2 =
+// 4.0016 beyond its bound 4 at x0 = 2, and the MIP for infeasible. A MIP
+// found infeasible with such a side is solved again with room for its
+// rounding (rounding_room); only a point of that run replaces the answer.
+// Room given up front would move optima within it.
+void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
+                          const std::vector<double> &scales, const Listener &listener,
+                          SolveOutcome &out) {
+  if (!cols.mip || out.code != TVX_ERROR_OKAY || out.results.status != TVX_STATUS_INFEASIBLE ||
+      out_of_time(highs, p) || p.context.stop_requested()) {
+    return;
+  }
+  const Store &model = p.model;
+  const ColumnView &a = model.columns();
+  std::vector<double> smallest(to_size(model.num_rows()), kInf);
+  for (int j = 0; j < model.num_vars(); ++j) {
+    const double unit = cols.unit.empty() ? 1.0 : cols.unit[to_size(j)];
+    for (std::size_t k = a.beg[to_size(j)]; k < a.beg[to_size(j) + 1]; ++k) {
+      const double s = scales.empty() ? 1.0 : scales[to_size(a.row[k])];
+      const double v = std::fabs(a.val[k]) * unit * s;
+      double &least = smallest[to_size(a.row[k])];
+      if (v > 0) least = std::min(least, v);
+    }
+  }
+  const RowBounds rows = row_bounds_of(model);
+  const double tolerance = primal_tolerance(p, false);
+  bool moved = false;
+  for (int i = 0; i < model.num_rows(); ++i) {
+    const double s = scales.empty() ? 1.0 : scales[to_size(i)];
+    const double side = rows.upper[to_size(i)] * s;
+    if (rows.lower[to_size(i)] != rows.upper[to_size(i)] || !std::isfinite(side)) continue;
+    const double room = rounding_room(side, tolerance * smallest[to_size(i)]);
+    if (room == 0) continue;
+    if (Highs_changeRowBounds(highs, i, side - room, side + room) == kHighsStatusError) return;
+    moved = true;
+  }
+  if (!moved) return;
+  // As the first run had them: confirm_mip_infeasible may have changed them.
+  Options o(highs, p.log());
+  const int presolve = p.int_param(Param::Presolve);
+  o.text("presolve", presolve == 0 ? "off" : presolve == 1 ? "on" : "choose");
+  o.flag("solve_relaxation", false);
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
+  SolveOutcome again;
+  run_and_read(highs, p, cols, false, scales, listener, again);
+  if (again.code != TVX_ERROR_OKAY || !again.results.x ||
+      (again.results.status != TVX_STATUS_OPTIMAL &&
+       again.results.status != TVX_STATUS_SUB_OPTIMAL)) {
+    return;
+  }
+  p.log().line(
+      "HiGHS answered INFEASIBLE, but with room for the rounding of equalities' sides it "
+      "found a point.");
+  out = std::move(again);
+}
+
 // A MIP whose optimum HiGHS refused by its own check (set_status): a point
 // that keeps to the model relative to its rows stands; one that does not
 // came out of presolve (a column 3.9e-8 under its bound of 1.7e-4, beside
@@ -1208,6 +1267,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     run_and_read(highs, p, cols, false, scales, listener, out);
     settle_solve_error(highs, p, cols, scales, listener, out);
     confirm_mip_infeasible(highs, p, cols, scales, listener, out);
+    settle_rounded_sides(highs, p, cols, scales, listener, out);
     settle_refused_point(highs, p, cols, scales, listener, out);
   }
   settle_inf_or_ubd(highs, p, out);
