@@ -20,26 +20,6 @@ constexpr double kWide = 1e6;
 // costs: CLP's default infeasibility cost, well below the costs its dual
 // simplex fails on, scaled or not.
 constexpr double kLargeCost = 1e10;
-// The dual tolerance of an LP solved on for a dual that gains: below the
-// duals of 1e-10 that a row of 1e10 carries.
-constexpr double kFineDualTolerance = 1e-13;
-
-// How far a row's activity can move down and up within its sides and the
-// columns' bounds; infinite where a column's bound is.
-struct Room {
-  double down, up;
-};
-Room row_room(const CoinShallowPackedVector &row, const double *col_lb, const double *col_ub,
-              double row_lb, double row_ub, double activity) {
-  double low = 0, high = 0;
-  for (int e = 0; e < row.getNumElements(); ++e) {
-    const int j = row.getIndices()[e];
-    const double a = row.getElements()[e];
-    low += a > 0 ? a * col_lb[j] : a * col_ub[j];
-    high += a > 0 ? a * col_ub[j] : a * col_lb[j];
-  }
-  return Room{activity - std::max(low, row_lb), std::min(high, row_ub) - activity};
-}
 // CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
 // primal simplex, where the unscaled reduced costs break optimality.
 constexpr int kCleanupDualInfeasible = 12;
@@ -62,20 +42,13 @@ OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
 void CheckedClp::initialSolve() {
   OsiClpSolverInterface::initialSolve();
   if (wrong_row_dual()) solve_in_row_terms();
-  if (infeasible()) {
-    recheck_without_costs();
-  } else if (isProvenOptimal() && wide_coefficients(*this)) {
-    recheck_row_duals();
-  }
+  if (infeasible()) recheck_without_costs();
 }
 
 void CheckedClp::resolve() {
   OsiClpSolverInterface::resolve();
   if (wrong_row_dual()) solve_in_row_terms();
-  if (!infeasible()) {
-    if (isProvenOptimal() && wide_coefficients(*this)) recheck_row_duals();
-    return;
-  }
+  if (!infeasible()) return;
   if (wide_coefficients(*this)) {
     const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
     setWarmStart(slack.get());
@@ -169,35 +142,6 @@ void CheckedClp::recheck_without_costs() {
   getHintParam(OsiDoDualInResolve, dual, strength);
   setHintParam(OsiDoDualInResolve, false, OsiHintDo);
   OsiClpSolverInterface::resolve();
-  setHintParam(OsiDoDualInResolve, dual, strength);
-}
-
-void CheckedClp::recheck_row_duals() {
-  double tolerance = 0;
-  getDblParam(OsiDualTolerance, tolerance);
-  const double allowed = tolerance * std::max(1.0, std::fabs(getObjValue()));
-  const double *y = getRowPrice();
-  const double *activity = getRowActivity();
-  const CoinPackedMatrix &rows = *getMatrixByRow();
-  bool gains = false;
-  for (int i = 0; i < getNumRows() && !gains; ++i) {
-    // In the terms of a minimisation: a dual above 0 gains as the activity
-    // moves down, one below 0 as it moves up.
-    const double dual = getObjSense() * y[i];
-    if (dual == 0) continue;
-    const Room room = row_room(rows.getVector(i), getColLower(), getColUpper(), getRowLower()[i],
-                               getRowUpper()[i], activity[i]);
-    const double reach = dual > 0 ? room.down : room.up;
-    gains = std::isfinite(reach) && std::fabs(dual) * reach > allowed;
-  }
-  if (!gains) return;
-  bool dual = true;
-  OsiHintStrength strength = OsiHintIgnore;
-  getHintParam(OsiDoDualInResolve, dual, strength);
-  setHintParam(OsiDoDualInResolve, false, OsiHintDo);
-  setDblParam(OsiDualTolerance, kFineDualTolerance);
-  OsiClpSolverInterface::resolve();
-  setDblParam(OsiDualTolerance, tolerance);
   setHintParam(OsiDoDualInResolve, dual, strength);
 }
 

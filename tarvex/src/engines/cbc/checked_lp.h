@@ -15,13 +15,6 @@
 // infeasible is asked again without them, and one that has a point is
 // solved from it by the primal simplex.
 //
-// And CLP takes a vertex of a wide LP for optimal whose duals break their
-// signs by less than its tolerance, which beside a big-M row is a gain of
-// the row's whole reach: x2 - 2.5e9 x3 <= -0.00099 with x3 basic at 8e-13
-// held a dual of 3e-10 that moving x3 to 1 turned into 0.75, and the node's
-// bound cut off the optimum. Such an LP is solved on by the primal simplex
-// with a dual tolerance that sees the break.
-//
 // CLP judges optimality in its scaled terms, where the reduced cost of a
 // column beside a large coefficient can fall under its dual tolerance: an
 // LP called optimal at x0 = 0 whose reduced cost of x0 was -0.017 in the
@@ -60,9 +53,6 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP found infeasible judged again without its costs where it has a
   // large one.
   void recheck_without_costs();
-  // The LP found optimal solved on where a row's dual, weighed by how far
-  // the row's activity can move its way, gains more than the tolerance.
-  void recheck_row_duals();
   // Whether a row's dual has the wrong sign beyond the dual tolerance once
   // multiplied by the row's largest coefficient.
   bool wrong_row_dual() const;
