@@ -829,6 +829,25 @@ MODELS = {
         m.addConstr(1083 * x0 + 36.1 * x2 + 361 * x3 <= 5234.5)
         m.addConstr(-301920 * x3 + 25811200 * x0 - 1.48e-07 * x2 == 51622399.99998815)
         """, 2),
+    # x1 is 1e5 (x0 = 0); x3 = 1 saves 0.76: x4 = 985000, x2 = 12898667 / 12900.
+    # Beside 2e13 x3, which 8000 does the work of, CLP's scaling took the
+    # reduced cost of x3 for none and the relaxation stopped at x3 = 0:
+    # -350.9997.
+    "big_m_reaching_far_beyond_its_row": ("""
+        m = Model()
+        lb = [0, 99999.99999999999, 0, 0, 2500, 0]
+        ub = [1, 300000, 1000, 1, 1e6, 1]
+        obj = [-2, -1e-05, -0.1, -3, -0.00025, -1]
+        kind = "BSCBCB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(6)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(2 * x[0] == 0)
+        m.addConstr(0.074 * x[1] + 7400 * x[0] == 7400)
+        m.addConstr(80000 * x[2] + 2e13 * x[3] - 8e-07 * x[1] >= 7999.92)
+        m.addConstr(0.02 * x[4] + 7.4e7 * x[5] - 0.02 * x[2] >= 80)
+        m.addConstr(-1500 * x[3] - 0.1 * x[4] + 0.02 * x[1] == -98000)
+        m.addConstr(-12900 * x[2] + 967.5 * x[5] - 1290 * x[3] <= -12899957)
+        """, -4518091.7 / 12900),
 }
 
 

@@ -51,6 +51,55 @@ double objective_scale(const Store &model) {
   return scale * raise_cost_scale(smallest * scale, largest * scale);
 }
 
+// How far beyond what its row needs a term must reach for tighten_big_m
+// to bring it down, and the share of the row's terms and side that the
+// coefficient keeps beyond that, for the rounding of their sum.
+constexpr double kBigMReach = 1e3;
+constexpr double kBigMRounding = 1e-9;
+
+// A one-sided row's term over an integer column whose values are 0 and
+// one that relaxes the row (a big-M y in x - M y <= 0) is brought down to
+// what makes the row hold at that value whatever its other terms, where it
+// reached kBigMReach times further: every integer point keeps its answer,
+// but beside 2e13 x3 CLP's scaling shrank the reduced cost of x3 under its
+// tolerance, and its LP stopped at x3 = 0, 0.76 short of the optimum that
+// 2.5e9 x3, the same row in other units, let it find. value: the row's
+// coefficients, lb and ub its sides, all scaled.
+void tighten_big_m(const int *ind, std::vector<double> &value, double lb, double ub,
+                   const Formulation &f) {
+  if (std::isinf(lb) == std::isinf(ub)) return;
+  // The row as sign * a.x <= b.
+  const double sign = std::isinf(lb) ? 1 : -1;
+  const double b = std::isinf(lb) ? ub : -lb;
+  // The most the terms reach within the bounds, and the size of that sum.
+  double most = 0, size = 0;
+  for (std::size_t k = 0; k < value.size(); ++k) {
+    const double a = sign * value[k];
+    if (a == 0) continue;
+    const auto j = to_size(ind[k]);
+    const double top = a > 0 ? a * f.col_ub[j] : a * f.col_lb[j];
+    if (!std::isfinite(top)) return;
+    most += top;
+    size += std::fabs(top);
+  }
+  const double rounding = kBigMRounding * (std::fabs(b) + size);
+  const double room = b - most - rounding;
+  // The row holds at every point, or so nearly that what is left of a
+  // coefficient would be lost in the rounding of the rest.
+  if (!(room < -rounding)) return;
+  for (std::size_t k = 0; k < value.size(); ++k) {
+    const auto j = to_size(ind[k]);
+    const double a = sign * value[k];
+    // The column's value that relaxes the row, and the other, which must be
+    // 0: the term's most is then 0, and the side stays.
+    const double relaxing = a < 0 ? f.col_ub[j] : f.col_lb[j];
+    const double other = a < 0 ? f.col_lb[j] : f.col_ub[j];
+    if (!f.integer[j] || a == 0 || other != 0 || std::fabs(relaxing) != 1) continue;
+    // At the relaxing value the row holds whatever the rest once a r <= room.
+    if (a * relaxing < kBigMReach * room) value[k] = sign * room * relaxing;
+  }
+}
+
 // Rows scaled as solve/prepare.h says, their sides moved to multiples of
 // the gcd, or to the windows about them, (divisible_sides) first: CLP
 // takes no point 3e-8 short of a side that no value of the row reaches
@@ -69,6 +118,7 @@ void state_row(const Store &model, int i, double tolerance, Formulation &f) {
   }
   const double scale = row_scale(model, i);
   for (double &a : value) a *= scale;
+  tighten_big_m(rows.terms.index(i), value, scale * lb, scale * ub, f);
   f.rows.appendRow(length, rows.terms.index(i), value.data());
   f.row_lb.push_back(scale * lb);
   f.row_ub.push_back(scale * ub);

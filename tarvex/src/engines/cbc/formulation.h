@@ -12,7 +12,10 @@
 //     a switch binary (see formulation.cpp).
 // A row over integer columns with integer coefficients has its sides moved
 // inward to multiples of their greatest common divisor, or to the windows
-// about them that its other terms reach (solve/divisibility.h). Columns a
+// about them that its other terms reach (solve/divisibility.h). A big-M
+// term of a one-sided row over a column of values 0 and 1 (or -1) is
+// brought down to what the row needs, which no integer point tells from
+// the row as given (formulation.cpp, tighten_big_m). Columns a
 // row holds at their bounds, or at the one value its lattice leaves them,
 // are fixed there. Nothing is presolved away.
 #ifndef TARVEX_ENGINES_CBC_FORMULATION_H
