@@ -525,6 +525,27 @@ def big_m_beside_a_column_of_no_cost():
     return m, x
 
 
+def big_m_beside_free_integers():
+    """max 2 x1 - 2 x0 - 2 x2 + 0.01 x3 - 0.5 x4 - 0.5 x5: -0.99 at x4 = 1,
+    x2 = x3 = 1, x5 = 1, x6 = -2. At the node of x5 >= 1 and x6 <= -2 CLP
+    held x5 5e-6 below 1 and x4 at 1e-6 beside 1e6; CBC's integer objects
+    clamp a value to its bounds before they judge it, and took the point
+    for a candidate whose rounding breaks the big-M row: the node was lost,
+    -8.5."""
+    m = Model()
+    x = [m.addVar(lb=2, ub=TVX.INFINITY, obj=-2, vtype=TVX.SEMICONT),
+         m.addVar(obj=2, vtype=TVX.BINARY),
+         m.addVar(lb=-1.5, ub=2.999998, obj=-2, vtype=TVX.INTEGER),
+         m.addVar(ub=10, obj=0.01), m.addVar(obj=-0.5, vtype=TVX.BINARY),
+         m.addVar(lb=-TVX.INFINITY, obj=-0.5, vtype=TVX.INTEGER),
+         m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(x[1] + x[0] <= 5)
+    m.addConstr(x[3] - 1e6 * x[4] - 1e-5 * x[0] + 1e-6 * x[1] <= 0.00098)
+    m.addConstr(x[5] + 2 * x[6] >= -3)
+    return m, x
+
+
 # (id, model, its rows the callback cuts, optimum with them)
 BIG_M = [
     ("switched off", big_m_switched_off, [([(3, 0.5), (2, 2), (1, 2.25), (4, -3)], ">=", 625.848)],
@@ -535,6 +556,10 @@ BIG_M = [
     ("beside a column of no cost", big_m_beside_a_column_of_no_cost,
      [([(1, -0.0015), (2, 0.0005)], "==", 0.503), ([(3, 1.1), (0, 30.07), (2, 2e7)], "<=", 2.001e10)],
      -3.0),
+    ("beside free integers", big_m_beside_free_integers,
+     [([(0, -0.002), (1, -0.002), (2, 0.002), (6, 0.0005)], "<=", -0.001),
+      ([(3, 2.25), (1, 0.5), (0, 3), (2, -1.5)], "<=", 3.0),
+      ([(6, 0.0005), (2, -0.003), (3, -0.003)], "==", -0.007)], -0.99),
 ]
 
 
@@ -548,7 +573,7 @@ def test_a_cut_beside_a_big_m_row(build, rows, optimum, where):
     if where == "front":
         for terms, sense, rhs in rows:
             lhs = quicksum(c * v[j] for j, c in terms)
-            m.addConstr(lhs <= rhs if sense == "<=" else lhs >= rhs)
+            m.addConstr(lhs <= rhs if sense == "<=" else lhs >= rhs if sense == ">=" else lhs == rhs)
         m.optimize()
     else:
         def cut(model, where_now):

@@ -127,9 +127,13 @@ class RoundingGate final : public CbcObject {
     std::vector<double> rounded(x, x + n);
     for (int j = 0; j < n; ++j) {
       if (!integer_[to_size(j)]) continue;
-      rounded[to_size(j)] = std::nearbyint(x[j]);
-      const double gap = rounded[to_size(j)] - x[j];
-      if (std::fabs(gap) > info->integerTolerance_) return Choice();
+      // Within its bounds first, as CBC's integer objects judge it: a free
+      // integer held by CLP 5e-6 below the bound of its branch is integral
+      // to them, and a point the gate let through as not yet a candidate
+      // was taken, its node lost.
+      const double at = std::min(std::max(x[j], lower[j]), upper[j]);
+      rounded[to_size(j)] = std::nearbyint(at);
+      if (std::fabs(rounded[to_size(j)] - at) > info->integerTolerance_) return Choice();
     }
     // CLP holds a basic column whose bounds meet anywhere within its
     // tolerance of them, which beside a large coefficient meets a row the
