@@ -587,3 +587,62 @@ def test_a_cut_beside_a_big_m_row(build, rows, optimum, where):
         m.optimize(cut)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(optimum, rel=1e-9)
+
+
+# ---- cuts over columns that rows hold at a bound ------------------------------------------
+
+def held_at_a_bound():
+    """max 100 x1 - 2 x0 - 1e10 x3: at x2 = 1 the equality holds x0 at 0 and
+    the semi-continuous x1 at 3, where 4e9 x0 - 0.0003 x1 >= -0.0006 breaks
+    by 3e-4: 200 at x2 = 0. CBC left that row out of its LPs as a cut (a
+    break of 7.5e-14 in its terms) and CLP, given it up front, met the
+    equality with x0 = 7.5e-14: 300."""
+    m = Model()
+    x = [m.addVar(ub=1, obj=-2), m.addVar(lb=2, ub=3, obj=100, vtype=TVX.SEMICONT),
+         m.addVar(vtype=TVX.BINARY), m.addVar(obj=-1e10)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(3 * x[1] + 0.5 * x[3] >= 5)
+    m.addConstr(-3 * x[0] - 2 * x[2] + 2 * x[1] == 4)
+    return m, x
+
+
+# (id, model, its rows the callback cuts, optimum with them)
+HELD = [
+    ("beside 4e9", held_at_a_bound,
+     [([(0, 0.003)], "<=", 0.0001), ([(3, -1.5), (2, 0.5), (0, -1)], ">=", 0.0),
+      ([(0, 4e9), (1, -0.0003)], ">=", -0.0006)], 200.0),
+]
+
+
+@pytest.mark.parametrize("build, rows, optimum", [h[1:] for h in HELD], ids=[h[0] for h in HELD])
+@pytest.mark.parametrize("where", ["front", "mipsol"])
+def test_a_cut_over_columns_held_at_a_bound(build, rows, optimum, where):
+    m, v = build()
+    m.setParam("MaxTime", 20)
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+
+    def row(terms, sense, rhs):
+        lhs = quicksum(c * v[j] for j, c in terms)
+        return lhs <= rhs if sense == "<=" else lhs >= rhs if sense == ">=" else lhs == rhs
+
+    if where == "front":
+        for r in rows:
+            m.addConstr(row(*r))
+        m.addSOS(TVX.SOS_TYPE1, [v[0]], [1])  # CBC as well, as with a callback
+        m.optimize()
+    else:
+        # Every break beyond the rounding of the row's terms at the candidate.
+        def cut(model, where_now):
+            if where_now != CB.MIPSOL:
+                return
+            values = model.cbGetSolution(v)
+            for terms, sense, rhs in rows:
+                size = max([abs(c * values[j]) for j, c in terms] + [abs(rhs), 1.0])
+                gap = activity(terms, values) - rhs
+                if {"<=": gap, ">=": -gap, "==": abs(gap)}[sense] > 1e-9 * size:
+                    model.cbCut(quicksum(c * v[j] for j, c in terms), sense, rhs)
+
+        m.optimize(cut)
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == pytest.approx(optimum, rel=1e-9)

@@ -693,6 +693,23 @@ MODELS = {
                                 + 0.0783 * x[8] + 30510.9 * x[6] - 7047000 * x[7] + 261 * x[2]
                                 + 261 * x[3] == 261)
         """, INFEASIBLE),
+    # At x2 = 1 the equality holds x0 at 0 and x1 at 3, where the last row
+    # breaks by 3e-4: 200 at x2 = 0. CLP met the equality with x0 = 7.5e-14,
+    # which 4e9 x0 made a move of 3e-4: 300, by the pump's point and by
+    # the nodes' (CBC left the row out as a cut, a break of 7.5e-14 to it).
+    "column_held_at_its_bound_beside_4e9": ("""
+        m = Model()
+        x = [m.addVar(ub=1, obj=-2), m.addVar(lb=2, ub=3, obj=100, vtype=TVX.SEMICONT),
+             m.addVar(vtype=TVX.BINARY), m.addVar(obj=-1e10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3 * x[1] + 0.5 * x[3] >= 5)
+        m.addConstr(x[2] + x[0] >= -3)
+        m.addConstr(3 * x[2] + 2 * x[0] >= -2)
+        m.addConstr(-3 * x[0] - 2 * x[2] + 2 * x[1] == 4)
+        m.addConstr(0.003 * x[0] <= 0.0001)
+        m.addConstr(-1.5 * x[3] + 0.5 * x[2] - x[0] >= 0)
+        m.addConstr(4e9 * x[0] - 0.0003 * x[1] >= -0.0006)
+        """, 200),
 }
 
 
