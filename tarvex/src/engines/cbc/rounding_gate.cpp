@@ -218,8 +218,7 @@ class RoundingGate final : public CbcObject {
     if (worst >= 0 && c.column < 0) c = any_split(solver, info, x);
     // With no integer column left to split, a break may still come from the
     // columns rows hold at their bounds.
-    return c.column >= 0 ? c
-                         : forced_break(solver, x, rounded, lower, upper, info->primalTolerance_);
+    return c.column >= 0 ? c : forced_break(solver, rounded, lower, upper, info->primalTolerance_);
   }
 
   // The row of the LP, or else the cut of the pool, that the point breaks
@@ -322,36 +321,36 @@ class RoundingGate final : public CbcObject {
   // gets a branch on an integer column of the holding row that the node has
   // yet to fix, else, once the node fixes them, is stated without the held
   // columns as a cut of the node (once).
-  Choice forced_break(const OsiSolverInterface &solver, const double *x,
-                      const std::vector<double> &rounded, const double *lower, const double *upper,
-                      double tolerance) const {
+  Choice forced_break(const OsiSolverInterface &solver, const std::vector<double> &rounded,
+                      const double *lower, const double *upper, double tolerance) const {
     const auto n = int_size(rounded);
     const HeldColumns h = held_columns(solver, rounded, lower, upper);
     // A row of the LP (cut -1) or a cut of the pool (row -1) they break.
     const auto choice = [&](const Terms &t, int row, int cut) {
       if (!held_break(t, h, tolerance)) return Choice();
       // The cut holds in the node's subtree only once the node fixes the
-      // integer columns of the holding rows.
-      bool fixed_by_node = true;
+      // integer columns of the holding rows: a column not yet fixed is split
+      // next to its value, its arm holding the value first, whatever its
+      // bounds (a point that stays at the value has it fixed at the second
+      // split; the search refuses the point, and a node left unsplit was
+      // lost).
       for (int k = 0; k < t.n; ++k) {
         const int j = t.ind[k];
         if (j >= n || h.holding[to_size(j)] < 0) continue;
         const Terms holding = row_terms(solver, h.holding[to_size(j)]);
         for (int e = 0; e < holding.n; ++e) {
           const int c = holding.ind[e];
-          if (c >= n || !integer_[to_size(c)] || lower[c] == upper[c]) continue;
-          Choice split = split_at_integer(c, x[c], lower[c], upper[c]);
-          if (split.column >= 0) return split;
-          fixed_by_node = false;
+          if (c >= n || !integer_[to_size(c)] || !(lower[c] < upper[c])) continue;
+          const double v = rounded[to_size(c)];
+          const bool at_upper = v + 1 > upper[c];
+          return Choice{c, at_upper ? 1 : -1, at_upper ? v - 0.5 : v + 0.5, -1, -1, {}};
         }
       }
       std::vector<double> out = h.held;
       for (int j = 0; j < n; ++j) {
         if (lower[j] == upper[j]) out[to_size(j)] = lower[j];
       }
-      if (!fixed_by_node || in_lp(solver, held_out(t, out, lower, upper, solver.getInfinity()))) {
-        return Choice();
-      }
+      if (in_lp(solver, held_out(t, out, lower, upper, solver.getInfinity()))) return Choice();
       return Choice{-1, 1, 0, row, cut, std::move(out)};
     };
     for (int i = 0; i < solver.getNumRows(); ++i) {
