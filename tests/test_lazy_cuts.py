@@ -608,6 +608,27 @@ def indicator_row_of_4e9_along_the_ray():
     return m, x
 
 
+def big_m_beside_free_integers():
+    """max 2 x1 - 2 x0 - 2 x2 + 0.01 x3 - 0.5 x4 - 0.5 x5: -0.99 at x4 = 1,
+    x2 = x3 = 1, x5 = 1, x6 = -2. At the node of x5 >= 1 and x6 <= -2 CLP
+    held x5 5e-6 below 1 and x4 at 1e-6 beside 1e6; CBC's integer objects
+    clamp a value to its bounds before they judge it, and took the point
+    for a candidate whose rounding breaks the big-M row: the node was lost,
+    -8.5."""
+    m = Model()
+    x = [m.addVar(lb=2, ub=TVX.INFINITY, obj=-2, vtype=TVX.SEMICONT),
+         m.addVar(obj=2, vtype=TVX.BINARY),
+         m.addVar(lb=-1.5, ub=2.999998, obj=-2, vtype=TVX.INTEGER),
+         m.addVar(ub=10, obj=0.01), m.addVar(obj=-0.5, vtype=TVX.BINARY),
+         m.addVar(lb=-TVX.INFINITY, obj=-0.5, vtype=TVX.INTEGER),
+         m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(x[1] + x[0] <= 5)
+    m.addConstr(x[3] - 1e6 * x[4] - 1e-5 * x[0] + 1e-6 * x[1] <= 0.00098)
+    m.addConstr(x[5] + 2 * x[6] >= -3)
+    return m, x
+
+
 # (id, model, its rows the callback cuts, optimum with them)
 BIG_M = [
     ("switched off", big_m_switched_off, [([(3, 0.5), (2, 2), (1, 2.25), (4, -3)], ">=", 625.848)],
@@ -620,6 +641,10 @@ BIG_M = [
      -3.0),
     ("an indicator's row of 4e9 along the ray", indicator_row_of_4e9_along_the_ray,
      [([(0, 1)], "<=", 7)], 7.0),
+    ("beside free integers", big_m_beside_free_integers,
+     [([(0, -0.002), (1, -0.002), (2, 0.002), (6, 0.0005)], "<=", -0.001),
+      ([(3, 2.25), (1, 0.5), (0, 3), (2, -1.5)], "<=", 3.0),
+      ([(6, 0.0005), (2, -0.003), (3, -0.003)], "==", -0.007)], -0.99),
 ]
 
 
@@ -633,7 +658,7 @@ def test_a_cut_beside_a_big_m_row(build, rows, optimum, where):
     if where == "front":
         for terms, sense, rhs in rows:
             lhs = quicksum(c * v[j] for j, c in terms)
-            m.addConstr(lhs <= rhs if sense == "<=" else lhs >= rhs)
+            m.addConstr(lhs <= rhs if sense == "<=" else lhs >= rhs if sense == ">=" else lhs == rhs)
         m.optimize()
     else:
         def cut(model, where_now):
@@ -642,6 +667,65 @@ def test_a_cut_beside_a_big_m_row(build, rows, optimum, where):
             values = model.cbGetSolution(v)
             for terms, sense, rhs in rows:
                 if violated(terms, sense, rhs, values):
+                    model.cbCut(quicksum(c * v[j] for j, c in terms), sense, rhs)
+
+        m.optimize(cut)
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == pytest.approx(optimum, rel=1e-9)
+
+
+# ---- cuts over columns that rows hold at a bound ------------------------------------------
+
+def held_at_a_bound():
+    """max 100 x1 - 2 x0 - 1e10 x3: at x2 = 1 the equality holds x0 at 0 and
+    the semi-continuous x1 at 3, where 4e9 x0 - 0.0003 x1 >= -0.0006 breaks
+    by 3e-4: 200 at x2 = 0. CBC left that row out of its LPs as a cut (a
+    break of 7.5e-14 in its terms) and CLP, given it up front, met the
+    equality with x0 = 7.5e-14: 300."""
+    m = Model()
+    x = [m.addVar(ub=1, obj=-2), m.addVar(lb=2, ub=3, obj=100, vtype=TVX.SEMICONT),
+         m.addVar(vtype=TVX.BINARY), m.addVar(obj=-1e10)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(3 * x[1] + 0.5 * x[3] >= 5)
+    m.addConstr(-3 * x[0] - 2 * x[2] + 2 * x[1] == 4)
+    return m, x
+
+
+# (id, model, its rows the callback cuts, optimum with them)
+HELD = [
+    ("beside 4e9", held_at_a_bound,
+     [([(0, 0.003)], "<=", 0.0001), ([(3, -1.5), (2, 0.5), (0, -1)], ">=", 0.0),
+      ([(0, 4e9), (1, -0.0003)], ">=", -0.0006)], 200.0),
+]
+
+
+@pytest.mark.parametrize("build, rows, optimum", [h[1:] for h in HELD], ids=[h[0] for h in HELD])
+@pytest.mark.parametrize("where", ["front", "mipsol"])
+def test_a_cut_over_columns_held_at_a_bound(build, rows, optimum, where):
+    m, v = build()
+    m.setParam("MaxTime", 20)
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+
+    def row(terms, sense, rhs):
+        lhs = quicksum(c * v[j] for j, c in terms)
+        return lhs <= rhs if sense == "<=" else lhs >= rhs if sense == ">=" else lhs == rhs
+
+    if where == "front":
+        for r in rows:
+            m.addConstr(row(*r))
+        m.addSOS(TVX.SOS_TYPE1, [v[0]], [1])  # CBC as well, as with a callback
+        m.optimize()
+    else:
+        # Every break beyond the rounding of the row's terms at the candidate.
+        def cut(model, where_now):
+            if where_now != CB.MIPSOL:
+                return
+            values = model.cbGetSolution(v)
+            for terms, sense, rhs in rows:
+                size = max([abs(c * values[j]) for j, c in terms] + [abs(rhs), 1.0])
+                gap = activity(terms, values) - rhs
+                if {"<=": gap, ">=": -gap, "==": abs(gap)}[sense] > 1e-9 * size:
                     model.cbCut(quicksum(c * v[j] for j, c in terms), sense, rhs)
 
         m.optimize(cut)

@@ -118,6 +118,23 @@ def side_rounded_under_a_bound(unit):
         """ % unit
 
 
+def held_beside_4e9(x2):
+    # max 100 x1 - 2 x0 - 1e10 x3 over a semi-continuous x1 in [2, 3].
+    return """
+        m = Model()
+        x = [m.addVar(ub=1, obj=-2), m.addVar(lb=2, ub=3, obj=100, vtype=TVX.SEMICONT),
+             m.addVar(%s), m.addVar(obj=-1e10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3 * x[1] + 0.5 * x[3] >= 5)
+        m.addConstr(x[2] + x[0] >= -3)
+        m.addConstr(3 * x[2] + 2 * x[0] >= -2)
+        m.addConstr(-3 * x[0] - 2 * x[2] + 2 * x[1] == 4)
+        m.addConstr(0.003 * x[0] <= 0.0001)
+        m.addConstr(-1.5 * x[3] + 0.5 * x[2] - x[0] >= 0)
+        m.addConstr(4e9 * x[0] - 0.0003 * x[1] >= -0.0006)
+        """ % x2
+
+
 # x is 0 or at least 2.5e-5; the row asks 1.875e-5 of it: -4 at y = 2.
 SEMI_CONTINUOUS_IN_SMALL_UNITS = """
         m = Model()
@@ -848,6 +865,15 @@ MODELS = {
         m.addConstr(-1500 * x[3] - 0.1 * x[4] + 0.02 * x[1] == -98000)
         m.addConstr(-12900 * x[2] + 967.5 * x[5] - 1290 * x[3] <= -12899957)
         """, -4518091.7 / 12900),
+    # At x2 = 1 the equality holds x0 at 0 and x1 at 3, where the last row
+    # breaks by 3e-4: 200 at x2 = 0. CLP met the equality with x0 = 7.5e-14,
+    # which 4e9 x0 made a move of 3e-4: 300, by the pump's point and by
+    # the nodes' (CBC left the row out as a cut, a break of 7.5e-14 to it).
+    "column_held_at_its_bound_beside_4e9": (held_beside_4e9("vtype=TVX.BINARY"), 200),
+    # x2 unbounded above: no split of its range was made, and the point
+    # refused lost the root: INFEASIBLE.
+    "column_held_at_its_bound_beside_4e9_over_an_open_range": (
+        held_beside_4e9("ub=TVX.INFINITY, vtype=TVX.INTEGER"), 200),
 }
 
 

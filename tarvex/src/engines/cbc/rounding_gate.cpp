@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,11 @@ namespace {
 // What the gate reports for a point it holds unsatisfied: as an integer
 // column halfway between integers would.
 constexpr double kUnsatisfied = 0.5;
+
+// The rounding allowed a row that holds columns at their bounds, relative
+// to its terms and side: a few ulps, as a side given room for its rounding
+// (formulation.h) has.
+constexpr double kForcedRounding = 8 * std::numeric_limits<double>::epsilon();
 
 // The type CBC is told for a cut branch: none of its own.
 constexpr int kCutBranchType = 501;
@@ -73,7 +79,10 @@ class RoundingGate final : public CbcObject {
       const double *upper = info->upper_ != nullptr ? info->upper_ : solver->getColUpper();
       const Terms terms =
           c.row >= 0 ? row_terms(*solver, c.row) : cut_terms((*pool_)[to_size(c.cut)]);
-      auto *branch = new CutBranch(model_, fixed_out(terms, lower, upper, solver->getInfinity()));
+      const double inf = solver->getInfinity();
+      auto *branch =
+          new CutBranch(model_, c.held.empty() ? fixed_out(terms, lower, upper, inf)
+                                               : held_out(terms, c.held, lower, upper, inf));
       branch->setOriginalObject(this);
       return branch;
     }
@@ -86,15 +95,32 @@ class RoundingGate final : public CbcObject {
   }
   void redoSequenceEtc(CbcModel *model, int, const int *) override { model_ = model; }
 
+  // Whether the candidate x breaks a row of lp once the columns its rows
+  // hold at lp's bounds take them (held_columns).
+  bool breaks_held_rows(const OsiSolverInterface &lp, const double *x, double tolerance) const {
+    const int n = std::min(lp.getNumCols(), int_size(integer_));
+    std::vector<double> rounded(x, x + n);
+    for (int j = 0; j < n; ++j) {
+      if (integer_[to_size(j)]) rounded[to_size(j)] = std::nearbyint(x[j]);
+    }
+    const HeldColumns h = held_columns(lp, rounded, lp.getColLower(), lp.getColUpper());
+    for (int i = 0; i < lp.getNumRows(); ++i) {
+      if (held_break(row_terms(lp, i), h, tolerance)) return true;
+    }
+    return false;
+  }
+
  private:
   // A column to branch on, or a row of the LP or a cut of the pool to state
-  // without its fixed columns.
+  // without its fixed columns (or, with held, without the columns held
+  // there: the value of each, NaN for one that stays).
   struct Choice {
     int column = -1;
     int way = 1;
     double value = 0;
     int row = -1;
     int cut = -1;
+    std::vector<double> held;
   };
 
   // The terms and sides of a row of the LP or of a cut of the pool.
@@ -127,9 +153,13 @@ class RoundingGate final : public CbcObject {
     std::vector<double> rounded(x, x + n);
     for (int j = 0; j < n; ++j) {
       if (!integer_[to_size(j)]) continue;
-      rounded[to_size(j)] = std::nearbyint(x[j]);
-      const double gap = rounded[to_size(j)] - x[j];
-      if (std::fabs(gap) > info->integerTolerance_) return Choice();
+      // Within its bounds first, as CBC's integer objects judge it: a free
+      // integer held by CLP 5e-6 below the bound of its branch is integral
+      // to them, and a point the gate let through as not yet a candidate
+      // was taken, its node lost.
+      const double at = std::min(std::max(x[j], lower[j]), upper[j]);
+      rounded[to_size(j)] = std::nearbyint(at);
+      if (std::fabs(rounded[to_size(j)] - at) > info->integerTolerance_) return Choice();
     }
     // CLP holds a basic column whose bounds meet anywhere within its
     // tolerance of them, which beside a large coefficient meets a row the
@@ -150,29 +180,45 @@ class RoundingGate final : public CbcObject {
       any_fixed = true;
     }
     if (any_fixed) {
-      const Choice c = cut_of_fixed(*solver, x, held, fixed, lower, upper, info->primalTolerance_);
+      Choice c = cut_of_fixed(*solver, x, held, fixed, lower, upper, info->primalTolerance_);
       if (c.row >= 0 || c.cut >= 0) return c;
     }
+    return broken_row(*solver, info, x, rounded, fixed);
+  }
+
+  // What to branch on for a row (or a cut of the pool) that the point
+  // breaks with its integer columns rounded and its fixed ones held
+  // (choose).
+  Choice broken_row(const OsiSolverInterface &solver, const OsiBranchingInformation *info,
+                    const double *x, const std::vector<double> &rounded,
+                    const std::vector<char> &fixed) const {
+    const double *lower = info->lower_ != nullptr ? info->lower_ : solver.getColLower();
+    const double *upper = info->upper_ != nullptr ? info->upper_ : solver.getColUpper();
+    const int n = int_size(rounded);
     // CLP judges its points in its scaled terms: beside a big-M its own point
     // may break a row by more than the tolerance already. The pool's cuts
     // likewise, and CBC leaves out of its LPs those its point breaks by
     // little in its terms, as x - 1e9 y <= -1 at x = y = 0.
-    int worst = worst_row(*solver, rounded.data(), nullptr, info->primalTolerance_);
+    int worst = worst_row(solver, rounded.data(), nullptr, info->primalTolerance_);
     if (worst < 0) {
       std::vector<char> splittable(to_size(n), 0);
       for (int j = 0; j < n; ++j)
         splittable[to_size(j)] = integer_[to_size(j)] && !fixed[to_size(j)] ? 1 : 0;
-      worst = moving_broken_row(*solver, x, rounded.data(), splittable, info->primalTolerance_);
+      worst = moving_broken_row(solver, x, rounded.data(), splittable, info->primalTolerance_);
     }
+    Choice c;
     if (worst >= 0) {
-      const Choice c = column_in(row_terms(*solver, worst), lower, upper, x);
-      return c.column >= 0 ? c : any_split(*solver, info, x);
+      c = column_in(row_terms(solver, worst), lower, upper, x);
+    } else {
+      int cut = worst_cut(rounded.data(), nullptr, info->primalTolerance_);
+      if (cut < 0) cut = worst_cut(x, nullptr, info->primalTolerance_);
+      if (cut >= 0) c = column_in(cut_terms((*pool_)[to_size(cut)]), lower, upper, x);
+      worst = cut;
     }
-    int cut = worst_cut(rounded.data(), nullptr, info->primalTolerance_);
-    if (cut < 0) cut = worst_cut(x, nullptr, info->primalTolerance_);
-    if (cut < 0) return Choice();
-    const Choice c = column_in(cut_terms((*pool_)[to_size(cut)]), lower, upper, x);
-    return c.column >= 0 ? c : any_split(*solver, info, x);
+    if (worst >= 0 && c.column < 0) c = any_split(solver, info, x);
+    // With no integer column left to split, a break may still come from the
+    // columns rows hold at their bounds.
+    return c.column >= 0 ? c : forced_break(solver, rounded, lower, upper, info->primalTolerance_);
   }
 
   // The row of the LP, or else the cut of the pool, that the point breaks
@@ -189,12 +235,131 @@ class RoundingGate final : public CbcObject {
     // worst_row allows, and the node was lost with its candidate.
     if (row < 0) row = moving_broken_row(solver, x, held.data(), fixed, tolerance);
     if (row >= 0 && !in_lp(solver, fixed_out(row_terms(solver, row), lower, upper, inf))) {
-      return Choice{-1, 1, 0, row, -1};
+      return Choice{-1, 1, 0, row, -1, {}};
     }
     const int cut = worst_cut(held.data(), &fixed, tolerance);
     if (cut >= 0 &&
         !in_lp(solver, fixed_out(cut_terms((*pool_)[to_size(cut)]), lower, upper, inf))) {
-      return Choice{-1, 1, 0, -1, cut};
+      return Choice{-1, 1, 0, -1, cut, {}};
+    }
+    return Choice();
+  }
+
+  // The columns that rows hold at a bound (forced_break): the point with
+  // them there, and per column its bound (NaN: not held), the drift the
+  // rounding of its holding row leaves it, and that row.
+  struct HeldColumns {
+    std::vector<double> at, held, drift;
+    std::vector<int> holding;
+  };
+
+  // A row whose side is the most (or the least) its terms reach, once the
+  // integer columns take their rounded values and the fixed ones theirs,
+  // holds each of its other columns at the bound that gives it: -3 x0 + 2 x1
+  // - 2 x2 == 4 at x2 = 1 holds x0 at 0 and x1 at 3.
+  HeldColumns held_columns(const OsiSolverInterface &solver, const std::vector<double> &rounded,
+                           const double *lower, const double *upper) const {
+    const auto n = int_size(rounded);
+    HeldColumns h{rounded, std::vector<double>(to_size(n), std::nan("")),
+                  std::vector<double>(to_size(n), 0.0), std::vector<int>(to_size(n), -1)};
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+      const Terms t = row_terms(solver, i);
+      double settled = 0, low = 0, high = 0, size = 0;
+      bool free = false, finite = true;
+      for (int k = 0; k < t.n && finite; ++k) {
+        const int j = t.ind[k];
+        const double a = t.val[k];
+        finite = j < n;
+        if (!finite || a == 0) continue;
+        if (integer_[to_size(j)] || lower[j] == upper[j]) {
+          settled += a * rounded[to_size(j)];
+          size += std::fabs(a * rounded[to_size(j)]);
+          continue;
+        }
+        finite = lower[j] > -kInfinity && upper[j] < kInfinity;
+        low += std::min(a * lower[j], a * upper[j]);
+        high += std::max(a * lower[j], a * upper[j]);
+        size += std::max(std::fabs(a * lower[j]), std::fabs(a * upper[j]));
+        free = true;
+      }
+      if (!finite || !free) continue;
+      // The rounding of the sums, and of a side given room for it.
+      const double room =
+          kForcedRounding * (size + std::max(t.lb > -kInfinity ? std::fabs(t.lb) : 0.0,
+                                             t.ub < kInfinity ? std::fabs(t.ub) : 0.0));
+      const int way = t.lb > -kInfinity && settled + high <= t.lb + room ? 1
+                      : t.ub < kInfinity && settled + low >= t.ub - room ? -1
+                                                                         : 0;
+      for (int k = 0; way != 0 && k < t.n; ++k) {
+        const auto j = to_size(t.ind[k]);
+        const double a = t.val[k];
+        if (a == 0 || integer_[j] || lower[j] == upper[j]) continue;
+        h.at[j] = h.held[j] = (a > 0) == (way > 0) ? upper[j] : lower[j];
+        h.drift[j] = std::max(h.drift[j], room / std::fabs(a));
+        h.holding[j] = i;
+      }
+    }
+    return h;
+  }
+
+  // Whether the held columns break row t beyond the tolerance and their drift.
+  static bool held_break(const Terms &t, const HeldColumns &h, double tolerance) {
+    double moved = 0;
+    bool any = false;
+    for (int k = 0; k < t.n; ++k) {
+      const auto j = to_size(t.ind[k]);
+      if (j >= h.held.size() || std::isnan(h.held[j])) continue;
+      any = true;
+      moved += std::fabs(t.val[k]) * h.drift[j];
+    }
+    return any && excess(t, h.at.data(), tolerance) > 1 && beyond(t, h.at.data()) > moved;
+  }
+
+  // CLP meets a row that holds columns at their bounds within its
+  // tolerance (x0 = 7.5e-14), which a term of 4e9 x0 in another row makes
+  // a move of 3e-4 that no exact point makes. A row the held columns break
+  // gets a branch on an integer column of the holding row that the node has
+  // yet to fix, else, once the node fixes them, is stated without the held
+  // columns as a cut of the node (once).
+  Choice forced_break(const OsiSolverInterface &solver, const std::vector<double> &rounded,
+                      const double *lower, const double *upper, double tolerance) const {
+    const auto n = int_size(rounded);
+    const HeldColumns h = held_columns(solver, rounded, lower, upper);
+    // A row of the LP (cut -1) or a cut of the pool (row -1) they break.
+    const auto choice = [&](const Terms &t, int row, int cut) {
+      if (!held_break(t, h, tolerance)) return Choice();
+      // The cut holds in the node's subtree only once the node fixes the
+      // integer columns of the holding rows: a column not yet fixed is split
+      // next to its value, its arm holding the value first, whatever its
+      // bounds (a point that stays at the value has it fixed at the second
+      // split; the search refuses the point, and a node left unsplit was
+      // lost).
+      for (int k = 0; k < t.n; ++k) {
+        const int j = t.ind[k];
+        if (j >= n || h.holding[to_size(j)] < 0) continue;
+        const Terms holding = row_terms(solver, h.holding[to_size(j)]);
+        for (int e = 0; e < holding.n; ++e) {
+          const int c = holding.ind[e];
+          if (c >= n || !integer_[to_size(c)] || !(lower[c] < upper[c])) continue;
+          const double v = rounded[to_size(c)];
+          const bool at_upper = v + 1 > upper[c];
+          return Choice{c, at_upper ? 1 : -1, at_upper ? v - 0.5 : v + 0.5, -1, -1, {}};
+        }
+      }
+      std::vector<double> out = h.held;
+      for (int j = 0; j < n; ++j) {
+        if (lower[j] == upper[j]) out[to_size(j)] = lower[j];
+      }
+      if (in_lp(solver, held_out(t, out, lower, upper, solver.getInfinity()))) return Choice();
+      return Choice{-1, 1, 0, row, cut, std::move(out)};
+    };
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+      Choice c = choice(row_terms(solver, i), i, -1);
+      if (c.column >= 0 || c.row >= 0) return c;
+    }
+    for (int k = 0; pool_ != nullptr && k < int_size(*pool_); ++k) {
+      Choice c = choice(cut_terms((*pool_)[to_size(k)]), -1, k);
+      if (c.column >= 0 || c.cut >= 0) return c;
     }
     return Choice();
   }
@@ -358,6 +523,41 @@ class RoundingGate final : public CbcObject {
     return cut;
   }
 
+  // The row with the terms of the columns of held (those not NaN) moved to
+  // its sides, as fixed_out moves those of fixed columns.
+  static OsiRowCut held_out(const Terms &row, const std::vector<double> &held, const double *lower,
+                            const double *upper, double infinity) {
+    std::vector<int> ind;
+    std::vector<double> val;
+    double moved = 0;
+    int last = -1;
+    for (int k = 0; k < row.n; ++k) {
+      const int j = row.ind[k];
+      const double v = j < int_size(held) ? held[to_size(j)] : std::nan("");
+      if (std::isnan(v)) {
+        ind.push_back(j);
+        val.push_back(row.val[k]);
+      } else {
+        moved += row.val[k] * v;
+        last = j;
+      }
+    }
+    OsiRowCut cut;
+    if (ind.empty()) {
+      // Broken at every point of the node: a bound beyond the column's own.
+      const double one = 1;
+      cut.setRow(1, &last, &one);
+      const bool at_upper = held[to_size(last)] >= upper[last];
+      cut.setLb(at_upper ? upper[last] + 1 : -infinity);
+      cut.setUb(at_upper ? infinity : lower[last] - 1);
+      return cut;
+    }
+    cut.setRow(int_size(ind), ind.data(), val.data());
+    cut.setLb(row.lb > -kInfinity ? row.lb - moved : -infinity);
+    cut.setUb(row.ub < kInfinity ? row.ub - moved : infinity);
+    return cut;
+  }
+
   // The integer column of a row to branch on: of those the point rounds
   // (within bounds that hold the integers either side), the one whose
   // rounding moves the row the most, split there; else the splittable one
@@ -374,7 +574,7 @@ class RoundingGate final : public CbcObject {
       if (gap != 0 && std::floor(x[j]) >= lower[j] && std::ceil(x[j]) <= upper[j]) {
         if (a * std::fabs(gap) > most_moved) {
           most_moved = a * std::fabs(gap);
-          rounding = Choice{j, gap < 0 ? -1 : 1, x[j], -1, -1};
+          rounding = Choice{j, gap < 0 ? -1 : 1, x[j], -1, -1, {}};
         }
       } else if (a > largest) {
         const Choice c = split_at_integer(j, x[j], lower[j], upper[j]);
@@ -398,7 +598,7 @@ class RoundingGate final : public CbcObject {
     const int n = std::min(solver.getNumCols(), int_size(integer_));
     for (int j = 0; j < n; ++j) {
       if (!integer_[to_size(j)]) continue;
-      const Choice c = split_at_integer(j, x[j], lower[j], upper[j]);
+      Choice c = split_at_integer(j, x[j], lower[j], upper[j]);
       if (c.column >= 0) return c;
     }
     return Choice();
@@ -414,7 +614,7 @@ class RoundingGate final : public CbcObject {
       return Choice();
     }
     const bool at_upper = v + 1 > upper;
-    return Choice{j, at_upper ? 1 : -1, at_upper ? v - 0.5 : v + 0.5, -1, -1};
+    return Choice{j, at_upper ? 1 : -1, at_upper ? v - 0.5 : v + 0.5, -1, -1, {}};
   }
 
   CbcSimpleInteger *integer_object(int column) const {
@@ -434,6 +634,18 @@ class RoundingGate final : public CbcObject {
 CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer,
                              const std::vector<OsiRowCut> *pool) {
   return new RoundingGate(model, std::move(integer), pool);
+}
+
+bool breaks_held_rows(const CbcModel &model, const double *x) {
+  const OsiSolverInterface *lp = model.continuousSolver();
+  if (lp == nullptr) return false;
+  double tolerance = 0;
+  lp->getDblParam(OsiPrimalTolerance, tolerance);
+  for (int i = 0; i < model.numberObjects(); ++i) {
+    const auto *gate = dynamic_cast<const RoundingGate *>(model.objects()[i]);
+    if (gate != nullptr) return gate->breaks_held_rows(*lp, x, tolerance);
+  }
+  return false;
 }
 
 }  // namespace tvx

@@ -37,6 +37,12 @@ namespace tvx {
 CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer,
                              const std::vector<OsiRowCut> *pool);
 
+// Whether a candidate x of model's search breaks a row of its continuous
+// LP once the columns that rows hold at the LP's bounds, its integer
+// columns rounded, take those bounds: a point CLP met within its tolerance
+// that no exact point near it meets (a heuristic's, which no gate judges).
+bool breaks_held_rows(const CbcModel &model, const double *x);
+
 }  // namespace tvx
 
 #endif
