@@ -817,6 +817,32 @@ MODELS = {
         m.addConstr(3 * x[10] - 3 * x[11] + 3 * x[12] == -11.25)
         m.addGenConstrIndicator(x[2], True, 2 * x[5] - 2 * x[4] + x[3] == 8)
         """, UNBOUNDED),
+    # The ray raises x8 by 1 and lowers x3 by 2.3e-5. With the bounded
+    # columns out of the cone's rows CLP ended on no ray, and every path
+    # gave TarvexError.
+    "ray_beside_columns_held_in_the_cone": ("""
+        m = Model()
+        inf = float("inf")
+        lb = [-1e-07, 0, -inf, -inf, 0, -3, 0.5, -2.8, 99999.99999999999, 0, 0]
+        ub = [9.999999994736442e-08, 3.999998, 3000.0, inf, 1.2, 2, 1, 1.5, inf, inf, inf]
+        obj = [0, -300000.0, 0.01, 0, -300000.0, -3.0000000000000004, 100000.0, 0, 1.0, 0,
+               -1e12]
+        kind = "BNCCBNBNSSC"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(11)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.2 * x[1] + 0.1 * x[6] + 0.044000000000000004 * x[3]
+                    + 1.0000000000000002e-06 * x[8] - 0.0001 * x[2] - 0.2 * x[5] + 0.1 * x[7]
+                    - 0.2 * x[0] + 1000.0 * x[9] + 0.30000000000000004 * x[4] == 1.5)
+        m.addConstr(28.0 * x[0] + 0.0008400000000000001 * x[8] - 56.0 * x[6] + 6.16 * x[3]
+                    + 140.0 * x[10] >= -28.0)
+        m.addConstr(1.0 * x[6] + 0.44 * x[3] <= 2.0)
+        m.addGenConstrIndicator(x[0], True, -2500.0 * x[9] - 0.055 * x[3] - 0.75 * x[7]
+                                + 0.5 * x[4] == 0.5)
+        m.addGenConstrIndicator(x[6], True, -4.832 * x[4] + 0.002416 * x[2] + 24160.0 * x[9]
+                                + 0.53152 * x[3] + 2.4160000000000002e-05 * x[8] - 2.416 * x[5]
+                                - 4.832 * x[0] >= -9.664)
+        m.addGenConstrIndicator(x[6], True, 10000.0 * x[5] + 10.0 * x[2] - 1e8 * x[9] == -30000.0)
+        """, UNBOUNDED),
     # The equality's side is 1.6e-6 short of its decimal (an ulp is 3.8e-6),
     # which at x0 = 2 puts x2 at 4.0016, beyond its bound: HiGHS's presolve
     # found no point, and CBC's formulation fixed x2 there. 2 at x2 = 4.

@@ -154,9 +154,11 @@ class Settler {
   // the largest cost: no bound row can hold it, so it is followed instead.
   bool beyond_bound_row(const std::vector<double> &d) const;
   // The LP of ray(), its costs magnified by magnified, solved; cheap: the
-  // columns whose magnified costs exceed kLargestConeCost held at 0.
+  // columns whose magnified costs exceed kLargestConeCost held at 0; bare:
+  // the columns it holds at 0 out of its rows.
   std::unique_ptr<OsiClpSolverInterface> cone_lp(const OsiClpSolverInterface &part,
-                                                 double magnified, bool cheap = false);
+                                                 double magnified, bool cheap = false,
+                                                 bool bare = false);
   // The cone LP's solution scaled to the box, when it holds there: empty
   // when it was a small point that only the tolerances let through. The
   // cone may be solved again with columns of noise held at 0.
@@ -365,6 +367,21 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   };
   std::vector<double> d;
   if (cone->isProvenOptimal()) d = held_ray(*cone);
+  // A column the cone holds at 0 moves within CLP's primal tolerance, and
+  // its terms move others: x5 in [0.25, 2.5] moved 1.8e-9 beside 1.7e7,
+  // which let the equality it shares with x0 move x0 by 1, a ray the row
+  // forbids, and no other was found. Where no ray holds, the cone is asked
+  // again with those columns out of its rows. Not at first: that cone can
+  // end on no ray of a model that has one.
+  if (d.empty()) {
+    std::unique_ptr<OsiClpSolverInterface> bare = cone_lp(part, magnified, false, true);
+    std::vector<double> e;
+    if (bare->isProvenOptimal()) e = held_ray(*bare);
+    if (!e.empty()) {
+      cone = std::move(bare);
+      d = std::move(e);
+    }
+  }
   const double slope = slope_of(d);
   // Capped, the cone shows a slope only at the scale of the largest costs:
   // a ray among the cheaper columns (x8 - 5 x9 == -4 of slope 5 beside
@@ -400,7 +417,7 @@ bool Settler::beyond_bound_row(const std::vector<double> &d) const {
 }
 
 std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterface &part,
-                                                        double magnified, bool cheap) {
+                                                        double magnified, bool cheap, bool bare) {
   std::unique_ptr<OsiClpSolverInterface> cone(new OsiClpSolverInterface(part));
   cone->passInMessageHandler(&quiet_);
   const double inf = cone->getInfinity();
@@ -413,21 +430,19 @@ std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterf
                        part.getColUpper()[j] >= inf && !held ? box : 0.0);
     cone->setObjCoeff(j, held ? 0.0 : cost);
   }
-  // A column the cone holds at 0 leaves its rows: within CLP's primal
-  // tolerance x5 in [0.25, 2.5] moved 1.8e-9 beside a coefficient of
-  // 1.7e7, which let the equality it shares with x0 move x0 by 1 (a ray
-  // the row forbids, and no other was found).
-  const CoinPackedMatrix &given = *part.getMatrixByCol();
-  CoinPackedMatrix kept(true, 0, 0);
-  kept.setDimensions(given.getNumRows(), 0);
-  for (int j = 0; j < cone->getNumCols(); ++j) {
-    if (cone->getColLower()[j] == 0 && cone->getColUpper()[j] == 0) {
-      kept.appendCol(0, nullptr, nullptr);
-    } else {
-      kept.appendCol(given.getVector(j));
+  if (bare) {
+    const CoinPackedMatrix &given = *part.getMatrixByCol();
+    CoinPackedMatrix kept(true, 0, 0);
+    kept.setDimensions(given.getNumRows(), 0);
+    for (int j = 0; j < cone->getNumCols(); ++j) {
+      if (cone->getColLower()[j] == 0 && cone->getColUpper()[j] == 0) {
+        kept.appendCol(0, nullptr, nullptr);
+      } else {
+        kept.appendCol(given.getVector(j));
+      }
     }
+    cone->replaceMatrix(kept);
   }
-  cone->replaceMatrix(kept);
   for (int i = 0; i < cone->getNumRows(); ++i) {
     cone->setRowBounds(i, part.getRowLower()[i] <= -inf ? -inf : 0.0,
                        part.getRowUpper()[i] >= inf ? inf : 0.0);
