@@ -900,6 +900,20 @@ MODELS = {
     # refused lost the root: INFEASIBLE.
     "column_held_at_its_bound_beside_4e9_over_an_open_range": (
         held_beside_4e9("ub=TVX.INFINITY, vtype=TVX.INTEGER"), 200),
+    # x7 = -3, x0 = -625; each x6 makes room for 8333.3 x2, which it pays
+    # for exactly: a ray of cost 0. The cone's x6, short by 1.6e-11 of its
+    # own within the row's tolerance, gave it a slope of 6.9e-10 beside costs
+    # of 7.2e5, which was followed: UNBOUNDED on the CBC paths.
+    "ray_of_no_cost_through_small_terms": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, ub=1000, obj=4320)
+        x2 = m.addVar(lb=-16666.666666666668, obj=-172.8)
+        x6 = m.addVar(lb=0.2, obj=1.44e6, vtype=TVX.INTEGER)
+        x7 = m.addVar(lb=-TVX.INFINITY, obj=-2.88e6, vtype=TVX.INTEGER)
+        m.addConstr(1e-6 * x0 + 3.6000000000000005e-07 * x2 - 0.003 * x6 + 0.002 * x7 <= 0.001)
+        m.addConstr(-2 * x7 >= 5.9)
+        m.addConstr(0.02 * x0 >= -12.5)
+        """, 2280000),
 }
 
 

@@ -150,6 +150,13 @@ class Settler {
   // A ray of the part's relaxation whose slope exceeds the dual tolerance,
   // scaled into the box |d| <= 1; empty when there is none.
   std::vector<double> ray(const OsiClpSolverInterface &part);
+  // The slope the ray d of the cone LP (costs magnified by magnified) buys
+  // by breaking the cone's rows within the tolerances, priced by their
+  // duals: no slope of the model's (x2 of 3.6e-7 beside x6 of 0.003 in a
+  // row, of costs -43.2 and 3.6e5, a ray of cost 0 whose move of x6, short
+  // by 1.6e-11 of its own, gave a slope of 6.9e-10 that was followed).
+  double slope_bought(const OsiClpSolverInterface &cone, const std::vector<double> &d,
+                      double magnified) const;
   // Whether the slope of the small ray d lies beyond kBoundRowSpan below
   // the largest cost: no bound row can hold it, so it is followed instead.
   bool beyond_bound_row(const std::vector<double> &d) const;
@@ -396,11 +403,25 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   }
   if (!cone->isProvenOptimal()) return {};
   if (slope <= dual_tolerance_) {
-    small_ray_ = slope > kSmallestSlope * dual_tolerance_;
+    small_ray_ = slope - slope_bought(*cone, d, magnified) > kSmallestSlope * dual_tolerance_;
     if (small_ray_) small_d_ = std::move(d);
     return {};
   }
   return d;
+}
+
+double Settler::slope_bought(const OsiClpSolverInterface &cone, const std::vector<double> &d,
+                             double magnified) const {
+  if (d.empty()) return 0;
+  const CoinPackedMatrix &rows = *cone.getMatrixByRow();
+  const double *price = cone.getRowPrice();
+  double bought = 0;
+  for (int i = 0; i < cone.getNumRows(); ++i) {
+    const double sum = row_at(rows.getVector(i), d.data()).sum;
+    const double over = std::max({0.0, sum - cone.getRowUpper()[i], cone.getRowLower()[i] - sum});
+    bought += std::fabs(price[i]) * over;
+  }
+  return bought / magnified;
 }
 
 bool Settler::beyond_bound_row(const std::vector<double> &d) const {
