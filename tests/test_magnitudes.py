@@ -451,6 +451,25 @@ MODELS = {
         m.addGenConstrIndicator(x[2], True, 2e6 * x[3] - 3.504e9 * x[1] - 3e6 * x[0] >= -8e6)
         m.addGenConstrIndicator(x[2], False, -1.39 * x[3] + 9741.12 * x[1] >= 5.56)
         """, INFEASIBLE),
+    # x9 - 1e4 x10 - 1e-5 x6 + 1e-4 x7 - x13 <= -1e-5 in other units: x13 =
+    # -1e4 needs x9 <= -9e-5, below its bound. The completion of the rounded
+    # root point held x9 1e-10 under its bound 0, where 1e11 x9 made up the
+    # break, and beside 1e9 x10 and 1e5 x13 at the bound the row broke by 10
+    # within its size: -10005.5. x13 = -9999 at x9 = 0.9999e-6: -10004.51.
+    "completion_beside_cancelling_big_m_terms": ("""
+        m = Model()
+        lb = [0, 0, 0, 0, 0, 0, 0, 0, 1e-4, 0, 0, 0, 0, -TVX.INFINITY]
+        ub = [1, 1, 1, 3 / 0.308, 4, TVX.INFINITY, 1, 1, 3e-4, 2.5e-6, 1, 5000, 1,
+              TVX.INFINITY]
+        obj = [-1e8, 1e8, 2e8, 0, 2e8, 0, -2e8, -3e8, 2e12, -1e12, 5e7, -200, 1e8, 1e8]
+        kind = "BBBCSCBBSCBCBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(14)]
+        m.addConstr(4e10 * x[5] + 8e4 * x[6] + 1.2e5 * x[7] + 8e4 * x[2] + 8e4 * x[4]
+                    - 12320 * x[3] + 1.2e9 * x[8] - 4e4 * x[0] <= 2e5)
+        m.addConstr(1e11 * x[9] - 1e9 * x[10] - x[6] + 10 * x[7] - 1e5 * x[13] <= -1)
+        m.addConstr(9.018 * x[11] - 1668330000 * x[12] <= 4.509)
+        m.addSOS(TVX.SOS_TYPE1, [x[4], x[3], x[7]], [4, 5, 6])
+        """, -1000451000000.0),
     # x7 >= 0.25 meets 5000 x7 - 1.25e13 x8 - 0.005 x6 - 0.5 x2 <= 1250 with
     # x2 = x6 = x8 = 0, where the optimum lies; a knapsack cover of the row,
     # summed under the rounding of 1.25e13, cut that off: 334806.975.

@@ -22,22 +22,34 @@ double completion_tolerance(const Problem &p) {
 // when it then breaks a row of lp, as stated there, beyond tol relative to
 // the row's size. CLP holds bounds and rows within its tolerance in its
 // scaled terms: a column in units of 1/129 went 8e-8 below its bound, and
-// beside it at the bound a row broke by 1e-5.
+// beside it at the bound a row broke by 1e-5. Nor may the move to the
+// bounds alone break a row beyond tol relative to its side: beside big-M
+// terms that cancel, the size forgives far more than a row's small terms
+// and side weigh (1e11 x9 at 1e-10 below its bound 0 met -1e9 x10 - 1e5 x13
+// <= -1 beside 1e9 and 1e5 * 1e4; at the bound the row broke by 10, a point
+// the same model in its own units has not).
 std::vector<double> within_bounds(const OsiSolverInterface &lp, double tol) {
   const int columns = lp.getNumCols();
-  std::vector<double> x(lp.getColSolution(), lp.getColSolution() + columns);
+  const double *solution = lp.getColSolution();
+  std::vector<double> x(solution, solution + columns);
   for (int j = 0; j < columns; ++j) {
     x[to_size(j)] = std::clamp(x[to_size(j)], lp.getColLower()[j], lp.getColUpper()[j]);
   }
   const CoinPackedMatrix &rows = *lp.getMatrixByRow();
   const double inf = lp.getInfinity();
   for (int i = 0; i < lp.getNumRows(); ++i) {
-    const auto [activity, size] = row_at(rows.getVector(i), x.data());
+    const CoinShallowPackedVector row = rows.getVector(i);
+    const auto [activity, size] = row_at(row, x.data());
+    const double moved = std::fabs(activity - row_at(row, solution).sum);
     const double lower = lp.getRowLower()[i], upper = lp.getRowUpper()[i];
-    if ((lower > -inf && activity < lower - tol * (1 + std::max(std::fabs(lower), size))) ||
-        (upper < inf && activity > upper + tol * (1 + std::max(std::fabs(upper), size)))) {
+    const double below = lower > -inf ? lower - activity : 0;
+    const double above = upper < inf ? activity - upper : 0;
+    if (below > tol * (1 + std::max(std::fabs(lower), size)) ||
+        above > tol * (1 + std::max(std::fabs(upper), size))) {
       return {};
     }
+    const double slack = tol * (1 + std::fabs(below > above ? lower : upper));
+    if (moved > slack && std::max(below, above) > slack) return {};
   }
   return x;
 }
