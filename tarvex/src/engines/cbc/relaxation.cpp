@@ -166,6 +166,11 @@ class Settler {
   std::unique_ptr<OsiClpSolverInterface> cone_lp(const OsiClpSolverInterface &part,
                                                  double magnified, bool cheap = false,
                                                  bool bare = false);
+  // The ray of the cone asked again with the columns it holds at 0 out of
+  // its rows, where the cone gave none that holds; that cone, where it
+  // gives one, replaces cone.
+  std::vector<double> bare_ray(const OsiClpSolverInterface &part, double magnified,
+                               std::unique_ptr<OsiClpSolverInterface> &cone);
   // The cone LP's solution scaled to the box, when it holds there: empty
   // when it was a small point that only the tolerances let through. The
   // cone may be solved again with columns of noise held at 0.
@@ -374,21 +379,7 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   };
   std::vector<double> d;
   if (cone->isProvenOptimal()) d = held_ray(*cone);
-  // A column the cone holds at 0 moves within CLP's primal tolerance, and
-  // its terms move others: x5 in [0.25, 2.5] moved 1.8e-9 beside 1.7e7,
-  // which let the equality it shares with x0 move x0 by 1, a ray the row
-  // forbids, and no other was found. Where no ray holds, the cone is asked
-  // again with those columns out of its rows. Not at first: that cone can
-  // end on no ray of a model that has one.
-  if (d.empty()) {
-    std::unique_ptr<OsiClpSolverInterface> bare = cone_lp(part, magnified, false, true);
-    std::vector<double> e;
-    if (bare->isProvenOptimal()) e = held_ray(*bare);
-    if (!e.empty()) {
-      cone = std::move(bare);
-      d = std::move(e);
-    }
-  }
+  if (d.empty()) d = bare_ray(part, magnified, cone);
   const double slope = slope_of(d);
   // Capped, the cone shows a slope only at the scale of the largest costs:
   // a ray among the cheaper columns (x8 - 5 x9 == -4 of slope 5 beside
@@ -407,6 +398,20 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
     if (small_ray_) small_d_ = std::move(d);
     return {};
   }
+  return d;
+}
+
+std::vector<double> Settler::bare_ray(const OsiClpSolverInterface &part, double magnified,
+                                      std::unique_ptr<OsiClpSolverInterface> &cone) {
+  // A column the cone holds at 0 moves within CLP's primal tolerance, and
+  // its terms move others: x5 in [0.25, 2.5] moved 1.8e-9 beside 1.7e7,
+  // which let the equality it shares with x0 move x0 by 1, a ray the row
+  // forbids, and no other was found. Not at first: that cone can end on no
+  // ray of a model that has one.
+  std::unique_ptr<OsiClpSolverInterface> bare = cone_lp(part, magnified, false, true);
+  if (!bare->isProvenOptimal()) return {};
+  std::vector<double> d = held_ray(*bare);
+  if (!d.empty()) cone = std::move(bare);
   return d;
 }
 
