@@ -341,6 +341,17 @@ def test_hidden_rows_cut_in_other_units(worker):
                hidden=True, units=True)
 
 
+def test_an_offered_point_of_columns_far_out_is_completed(worker):
+    # In other units the offered point fixes columns out at 1e10 and more,
+    # and CLP's presolve of its completion asserted on a row's side: the
+    # process was killed.
+    spec = mips.generate(3000175)
+    rows = mips.hidden_rows(3000175, spec)
+    form, cuts, factor = mips.in_units(3000175, spec, rows)
+    got = outcome(worker, form, "cut-offer", cuts, factor)
+    assert not isinstance(got, str), got
+
+
 def test_a_disagreement_is_reported():
     a, b = (1, 2.0), (1, 2.5)
     assert not compatible(a, b) and compatible(a, (1, 2.0 + 1e-9))

@@ -107,6 +107,10 @@ std::vector<double> complete_point(const Problem &p, const Formulation &f,
   }
   for (const OsiRowCut &cut : cuts) lp->addRow(cut.row(), cut.lb(), cut.ub());
   lp->setDblParam(OsiPrimalTolerance, completion_tolerance(p));
+  // CLP's presolve asserts on the sides that columns fixed at 1e10 and
+  // more leave its rows (an implied free column's row of 1e21 aborted the
+  // process); with its columns fixed the LP gains little from it.
+  lp->setHintParam(OsiDoPresolveInInitial, false, OsiHintDo);
   lp->initialSolve();
   if (!lp->isProvenOptimal()) return {};
   std::vector<double> x = within_bounds(*lp, completion_tolerance(p));
