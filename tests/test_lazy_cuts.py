@@ -629,6 +629,30 @@ def big_m_beside_free_integers():
     return m, x
 
 
+def optimize_with_rows(m, v, rows, where, breaks):
+    """Solves m with rows up front ("front"), or cut at each candidate that
+    breaks(terms, sense, rhs, values) says breaks one ("mipsol")."""
+    m.setParam("MaxTime", 20)
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+    if where == "front":
+        for terms, sense, rhs in rows:
+            lhs = quicksum(c * v[j] for j, c in terms)
+            m.addConstr(lhs <= rhs if sense == "<=" else lhs >= rhs if sense == ">=" else lhs == rhs)
+        m.optimize()
+        return
+
+    def cut(model, where_now):
+        if where_now != CB.MIPSOL:
+            return
+        values = model.cbGetSolution(v)
+        for terms, sense, rhs in rows:
+            if breaks(terms, sense, rhs, values):
+                model.cbCut(quicksum(c * v[j] for j, c in terms), sense, rhs)
+
+    m.optimize(cut)
+
+
 # (id, model, its rows the callback cuts, optimum with them)
 BIG_M = [
     ("switched off", big_m_switched_off, [([(3, 0.5), (2, 2), (1, 2.25), (4, -3)], ">=", 625.848)],
@@ -652,24 +676,7 @@ BIG_M = [
 @pytest.mark.parametrize("where", ["front", "mipsol"])
 def test_a_cut_beside_a_big_m_row(build, rows, optimum, where):
     m, v = build()
-    m.setParam("MaxTime", 20)
-    m.setParam("MIP/GapRel", 0)
-    m.setParam("MIP/GapAbs", 0)
-    if where == "front":
-        for terms, sense, rhs in rows:
-            lhs = quicksum(c * v[j] for j, c in terms)
-            m.addConstr(lhs <= rhs if sense == "<=" else lhs >= rhs if sense == ">=" else lhs == rhs)
-        m.optimize()
-    else:
-        def cut(model, where_now):
-            if where_now != CB.MIPSOL:
-                return
-            values = model.cbGetSolution(v)
-            for terms, sense, rhs in rows:
-                if violated(terms, sense, rhs, values):
-                    model.cbCut(quicksum(c * v[j] for j, c in terms), sense, rhs)
-
-        m.optimize(cut)
+    optimize_with_rows(m, v, rows, where, violated)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(optimum, rel=1e-9)
 
@@ -691,6 +698,13 @@ def held_at_a_bound():
     return m, x
 
 
+def beyond_rounding(terms, sense, rhs, values):
+    """Whether the row breaks beyond the rounding of its terms at values."""
+    size = max([abs(c * values[j]) for j, c in terms] + [abs(rhs), 1.0])
+    gap = activity(terms, values) - rhs
+    return {"<=": gap, ">=": -gap, "==": abs(gap)}[sense] > 1e-9 * size
+
+
 # (id, model, its rows the callback cuts, optimum with them)
 HELD = [
     ("beside 4e9", held_at_a_bound,
@@ -703,31 +717,8 @@ HELD = [
 @pytest.mark.parametrize("where", ["front", "mipsol"])
 def test_a_cut_over_columns_held_at_a_bound(build, rows, optimum, where):
     m, v = build()
-    m.setParam("MaxTime", 20)
-    m.setParam("MIP/GapRel", 0)
-    m.setParam("MIP/GapAbs", 0)
-
-    def row(terms, sense, rhs):
-        lhs = quicksum(c * v[j] for j, c in terms)
-        return lhs <= rhs if sense == "<=" else lhs >= rhs if sense == ">=" else lhs == rhs
-
     if where == "front":
-        for r in rows:
-            m.addConstr(row(*r))
         m.addSOS(TVX.SOS_TYPE1, [v[0]], [1])  # CBC as well, as with a callback
-        m.optimize()
-    else:
-        # Every break beyond the rounding of the row's terms at the candidate.
-        def cut(model, where_now):
-            if where_now != CB.MIPSOL:
-                return
-            values = model.cbGetSolution(v)
-            for terms, sense, rhs in rows:
-                size = max([abs(c * values[j]) for j, c in terms] + [abs(rhs), 1.0])
-                gap = activity(terms, values) - rhs
-                if {"<=": gap, ">=": -gap, "==": abs(gap)}[sense] > 1e-9 * size:
-                    model.cbCut(quicksum(c * v[j] for j, c in terms), sense, rhs)
-
-        m.optimize(cut)
+    optimize_with_rows(m, v, rows, where, beyond_rounding)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(optimum, rel=1e-9)

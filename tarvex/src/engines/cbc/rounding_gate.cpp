@@ -493,47 +493,34 @@ class RoundingGate final : public CbcObject {
   // from its value.
   static OsiRowCut fixed_out(const Terms &row, const double *lower, const double *upper,
                              double infinity) {
-    std::vector<int> ind;
-    std::vector<double> val;
-    double moved = 0;
-    int fixed = -1;
-    for (int k = 0; k < row.n; ++k) {
-      const int j = row.ind[k];
-      const double a = row.val[k];
-      if (lower[j] == upper[j]) {
-        moved += a * lower[j];
-        fixed = j;
-      } else {
-        ind.push_back(j);
-        val.push_back(a);
-      }
-    }
-    OsiRowCut cut;
-    if (ind.empty()) {
-      const double one = 1;
-      cut.setRow(1, &fixed, &one);
-      cut.setLb(-infinity);
-      cut.setUb(lower[fixed] - 1);
-      return cut;
-    }
-    const double low = row.lb, high = row.ub;
-    cut.setRow(int_size(ind), ind.data(), val.data());
-    cut.setLb(low > -kInfinity ? low - moved : -infinity);
-    cut.setUb(high < kInfinity ? high - moved : infinity);
-    return cut;
+    return moved_out(
+        row, [&](int j) { return lower[j] == upper[j] ? lower[j] : std::nan(""); }, lower, upper,
+        infinity);
   }
 
   // The row with the terms of the columns of held (those not NaN) moved to
   // its sides, as fixed_out moves those of fixed columns.
   static OsiRowCut held_out(const Terms &row, const std::vector<double> &held, const double *lower,
                             const double *upper, double infinity) {
+    return moved_out(
+        row, [&](int j) { return j < int_size(held) ? held[to_size(j)] : std::nan(""); }, lower,
+        upper, infinity);
+  }
+
+  // The row with the term of each column j moved to its sides at value(j),
+  // the columns whose value is NaN left in it. Left without a term, it is
+  // broken at every point of the node: the cut bounds the last column moved
+  // beyond the bound it is not at.
+  template <typename Value>
+  static OsiRowCut moved_out(const Terms &row, const Value &value, const double *lower,
+                             const double *upper, double infinity) {
     std::vector<int> ind;
     std::vector<double> val;
     double moved = 0;
     int last = -1;
     for (int k = 0; k < row.n; ++k) {
       const int j = row.ind[k];
-      const double v = j < int_size(held) ? held[to_size(j)] : std::nan("");
+      const double v = value(j);
       if (std::isnan(v)) {
         ind.push_back(j);
         val.push_back(row.val[k]);
@@ -544,10 +531,9 @@ class RoundingGate final : public CbcObject {
     }
     OsiRowCut cut;
     if (ind.empty()) {
-      // Broken at every point of the node: a bound beyond the column's own.
       const double one = 1;
       cut.setRow(1, &last, &one);
-      const bool at_upper = held[to_size(last)] >= upper[last];
+      const bool at_upper = value(last) > lower[last];
       cut.setLb(at_upper ? upper[last] + 1 : -infinity);
       cut.setUb(at_upper ? infinity : lower[last] - 1);
       return cut;
