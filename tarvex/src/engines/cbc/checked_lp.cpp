@@ -23,6 +23,10 @@ constexpr double kLargeCost = 1e10;
 // CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
 // primal simplex, where the unscaled reduced costs break optimality.
 constexpr int kCleanupDualInfeasible = 12;
+// CLP's secondary status of an LP optimal in its scaled terms only: the
+// unscaled reduced costs break optimality, alone or with the rows.
+constexpr int kUnscaledDualInfeasible = 3;
+constexpr int kUnscaledBothInfeasible = 4;
 // CLP's scaling by the rows' and columns' largest coefficients.
 constexpr int kEquilibriumScaling = 1;
 // OsiClp's special options: solve on a reduced copy (two kinds), keep the
@@ -40,26 +44,54 @@ OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
 }
 
 void CheckedClp::initialSolve() {
-  OsiClpSolverInterface::initialSolve();
+  clp_solve(true);
   if (wrong_row_dual()) solve_in_row_terms();
   if (infeasible()) recheck_without_costs();
 }
 
 void CheckedClp::resolve() {
-  OsiClpSolverInterface::resolve();
+  clp_solve(false);
   if (wrong_row_dual()) solve_in_row_terms();
   if (!infeasible()) return;
   if (wide_coefficients(*this)) {
     const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
     setWarmStart(slack.get());
-    OsiClpSolverInterface::initialSolve();
+    clp_solve(true);
     if (!infeasible()) return;
   }
   recheck_without_costs();
 }
 
+void CheckedClp::clp_solve(bool initial) {
+  // The cleanup runs as a solve of its own, from the scaled optimum's
+  // basis, so that the scaled answer can be restored.
+  const int cleanup = cleanupScaling();
+  setCleanupScaling(0);
+  if (initial) {
+    OsiClpSolverInterface::initialSolve();
+  } else {
+    OsiClpSolverInterface::resolve();
+  }
+  setCleanupScaling(cleanup);
+  if (cleanup == 0 || !isProvenOptimal() || !scaled_only()) return;
+  const std::unique_ptr<CoinWarmStart> scaled(getWarmStart());
+  OsiClpSolverInterface::resolve();
+  if (!isProvenDualInfeasible()) return;
+  setWarmStart(scaled.get());
+  setCleanupScaling(0);
+  OsiClpSolverInterface::resolve();
+  setCleanupScaling(cleanup);
+}
+
+bool CheckedClp::scaled_only() const {
+  const int secondary = modelPtr_->secondaryStatus();
+  return secondary == kUnscaledDualInfeasible || secondary == kUnscaledBothInfeasible;
+}
+
 bool CheckedClp::wrong_row_dual() const {
-  if (!isProvenOptimal()) return false;
+  // An optimum that keeps its scaled answer (clp_solve) has unscaled duals
+  // off by nature, and another scaling meets the same small pivots.
+  if (!isProvenOptimal() || scaled_only()) return false;
   double primal = 0, dual_tolerance = 0;
   getDblParam(OsiPrimalTolerance, primal);
   getDblParam(OsiDualTolerance, dual_tolerance);
@@ -103,14 +135,14 @@ void CheckedClp::solve_in_row_terms() {
   getHintParam(OsiDoPresolveInInitial, presolve, presolve_strength);
   setHintParam(OsiDoDualInInitial, false, OsiHintDo);
   setHintParam(OsiDoPresolveInInitial, false, OsiHintDo);
-  OsiClpSolverInterface::initialSolve();
+  clp_solve(true);
   setHintParam(OsiDoPresolveInInitial, presolve, presolve_strength);
   setHintParam(OsiDoDualInInitial, dual, dual_strength);
   modelPtr_->scaling(scaling);
   modelPtr_->setWhatsChanged(0);
   setSpecialOptions(options);
   // Where that fails, the LP's own answer stands.
-  if (!isProvenOptimal()) OsiClpSolverInterface::resolve();
+  if (!isProvenOptimal()) clp_solve(false);
 }
 
 bool CheckedClp::infeasible() const {
@@ -132,7 +164,7 @@ void CheckedClp::recheck_without_costs() {
   getDblParam(OsiDualObjectiveLimit, limit);
   setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
   setObjective(none.data());
-  OsiClpSolverInterface::resolve();
+  clp_solve(false);
   const bool feasible = isProvenOptimal();
   setObjective(cost.data());
   setDblParam(OsiDualObjectiveLimit, limit);
@@ -141,7 +173,7 @@ void CheckedClp::recheck_without_costs() {
   OsiHintStrength strength = OsiHintIgnore;
   getHintParam(OsiDoDualInResolve, dual, strength);
   setHintParam(OsiDoDualInResolve, false, OsiHintDo);
-  OsiClpSolverInterface::resolve();
+  clp_solve(false);
   setHintParam(OsiDoDualInResolve, dual, strength);
 }
 
