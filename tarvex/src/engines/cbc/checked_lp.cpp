@@ -110,7 +110,26 @@ void CheckedClp::solve_in_row_terms() {
   modelPtr_->setWhatsChanged(0);
   setSpecialOptions(options);
   // Where that fails, the LP's own answer stands.
-  if (!isProvenOptimal()) OsiClpSolverInterface::resolve();
+  if (!isProvenOptimal()) {
+    OsiClpSolverInterface::resolve();
+    return;
+  }
+  if (!wrong_row_dual()) return;
+  // The primal simplex accepts no pivot of the row's slack and calls the LP
+  // optimal again; the dual simplex, from the same basis, moves. Where it
+  // fails, the primal simplex's answer stands.
+  const std::unique_ptr<CoinWarmStart> ended(getWarmStart());
+  bool dual_in_resolve = true;
+  OsiHintStrength strength = OsiHintIgnore;
+  getHintParam(OsiDoDualInResolve, dual_in_resolve, strength);
+  setHintParam(OsiDoDualInResolve, true, OsiHintDo);
+  OsiClpSolverInterface::resolve();
+  if (!isProvenOptimal()) {
+    setWarmStart(ended.get());
+    setHintParam(OsiDoDualInResolve, false, OsiHintDo);
+    OsiClpSolverInterface::resolve();
+  }
+  setHintParam(OsiDoDualInResolve, dual_in_resolve, strength);
 }
 
 bool CheckedClp::infeasible() const {
