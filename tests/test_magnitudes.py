@@ -838,6 +838,24 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE2, [x[9], x[5]], [2, 8])
         m.addGenConstrIndicator(x[8], True, 0.7 * x[6] + 10000 * x[3] - 30000 * x[1] >= -20000)
         """, -36 * 0.0993),
+    # A fuzz model in other units, cut down: 1800 at x = -4000, -2 / 571000,
+    # 1, -3 / 1008. The primal simplex ended the LP optimal at 931.43 with a
+    # dual of 0.5 of the wrong sign on the last row, and again so when asked
+    # with the rows scaled by their largest coefficients.
+    "primal_simplex_stuck_beside_a_row_of_8e12": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, obj=-0.6)
+        x1 = m.addVar(lb=-2 / 571000, ub=4 / 571000, obj=3.426e8)
+        x2 = m.addVar(ub=1)
+        x3 = m.addVar(lb=-TVX.INFINITY, ub=3 / 1008, obj=-201600)
+        z = m.addVar(vtype=TVX.BINARY)
+        k = m.addVar(vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.0002 * x0 - 302.4 * x3 == 0.1)
+        m.addConstr(-0.2717 * x0 + 1.551407e8 * x1 - 271.7 * x2 + 273873.6 * x3 == -543.4)
+        m.addConstr(22500 * x0 - 8.565e12 * x1 <= -3.15e7)
+        m.addGenConstrIndicator(z, True, -200 * k - 5.71e7 * x1 <= 1000)
+        """, 1800),
     # x10 - x11 == -4 is a ray. The LP that seeks it moved the binary x8,
     # held at 0 there, by 1e-7 within CLP's primal tolerance, which times
     # 1e4 made room for 0.001 x3 up along a ray that is none: the ray found

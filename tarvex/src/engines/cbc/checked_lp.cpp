@@ -142,7 +142,26 @@ void CheckedClp::solve_in_row_terms() {
   modelPtr_->setWhatsChanged(0);
   setSpecialOptions(options);
   // Where that fails, the LP's own answer stands.
-  if (!isProvenOptimal()) clp_solve(false);
+  if (!isProvenOptimal()) {
+    clp_solve(false);
+    return;
+  }
+  if (!wrong_row_dual()) return;
+  // The primal simplex accepts no pivot of the row's slack and calls the LP
+  // optimal again; the dual simplex, from the same basis, moves. Where it
+  // fails, the primal simplex's answer stands.
+  const std::unique_ptr<CoinWarmStart> ended(getWarmStart());
+  bool dual_in_resolve = true;
+  OsiHintStrength strength = OsiHintIgnore;
+  getHintParam(OsiDoDualInResolve, dual_in_resolve, strength);
+  setHintParam(OsiDoDualInResolve, true, OsiHintDo);
+  clp_solve(false);
+  if (!isProvenOptimal()) {
+    setWarmStart(ended.get());
+    setHintParam(OsiDoDualInResolve, false, OsiHintDo);
+    clp_solve(false);
+  }
+  setHintParam(OsiDoDualInResolve, dual_in_resolve, strength);
 }
 
 bool CheckedClp::infeasible() const {

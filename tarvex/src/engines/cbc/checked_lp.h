@@ -37,7 +37,10 @@
 // lost the optimum. An LP with a dual of the wrong sign beyond the dual
 // tolerance once multiplied by its row's largest coefficient is solved
 // again by the primal simplex with the rows scaled by their largest
-// coefficients, in whose terms that dual is judged.
+// coefficients, in whose terms that dual is judged. That primal simplex can
+// accept no pivot of the row's slack and call the LP optimal again, the
+// dual still wrong (0.5 beside 8.6e12: 931.43 for 1800); the dual simplex
+// is then asked from the basis it ended at.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
