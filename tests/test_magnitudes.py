@@ -972,6 +972,21 @@ MODELS = {
         m.addConstr(-2 * x7 >= 5.9)
         m.addConstr(0.02 * x0 >= -12.5)
         """, 2280000),
+    # x2 at its lower bound, x0 = 7e5 / 3900 by the equality, x1 and x3 at
+    # their upper bounds, b = 0. Unscaled, as CBC checks a candidate, CLP
+    # held x2 6e-9 below its bound for a gain of 35, which 2e10 x2 made a
+    # move of 119 that x0 took up: at the bound the equality broke by that,
+    # every candidate was refused, and the search answered INFEASIBLE.
+    "column_held_past_its_bound_beside_2e10": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, ub=230, obj=0.0115)
+        x1 = m.addVar(ub=0.4, obj=-0.0885)
+        x2 = m.addVar(lb=-2e-05, ub=1e-05, obj=5.9e9)
+        x3 = m.addVar(lb=4.2e-07, ub=8.4e-07, obj=-4.4e7)
+        b = m.addVar(obj=2951, vtype=TVX.BINARY)
+        m.addConstr(-3900 * x0 + 2e10 * x2 - 2e6 * x1 == -1.9e6)
+        m.addConstr(5.958e7 * x3 - 3.7e7 * b - 10000 * x2 <= 75.2)
+        """, 0.0115 * 7e5 / 3900 - 0.0885 * 0.4 - 5.9e9 * 2e-5 - 4.4e7 * 8.4e-7),
 }
 
 

@@ -9,6 +9,8 @@
 #include <CoinPackedMatrix.hpp>
 #include <CoinWarmStart.hpp>
 
+#include "core/numeric.h"
+
 namespace tvx {
 namespace {
 
@@ -34,6 +36,50 @@ constexpr int kEquilibriumScaling = 1;
 constexpr unsigned kCrunch = 1;
 constexpr unsigned kCrunchMore = 2;
 constexpr unsigned kKeepScaling = 131072;
+// The primal tolerance of solve_within_bounds: tighter by kTighter per try,
+// kTighterTries times (from CLP's 1e-7 to 1e-11, near the rounding of a row
+// of terms of 1e6).
+constexpr double kTighter = 1e-2;
+constexpr int kTighterTries = 2;
+
+// Whether lp's point, its columns taken into their bounds, breaks a row
+// beyond the tolerance, relative to the row's side and terms, by more than
+// it breaks it at the point itself: a row CLP breaks on its own is no
+// business of the bounds.
+bool breaks_within_bounds(const OsiSolverInterface &lp, double tolerance) {
+  const int n = lp.getNumCols();
+  const double *x = lp.getColSolution();
+  const double *lower = lp.getColLower();
+  const double *upper = lp.getColUpper();
+  std::vector<double> within(x, x + n);
+  bool moved = false;
+  for (int j = 0; j < n; ++j) {
+    within[to_size(j)] = std::min(std::max(x[j], lower[j]), upper[j]);
+    moved = moved || within[to_size(j)] != x[j];
+  }
+  if (!moved) return false;
+  const CoinPackedMatrix &rows = *lp.getMatrixByRow();
+  const double inf = lp.getInfinity();
+  for (int i = 0; i < lp.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = rows.getVector(i);
+    double at = 0, in = 0, size = 0;
+    for (int k = 0; k < row.getNumElements(); ++k) {
+      const int j = row.getIndices()[k];
+      const double a = row.getElements()[k];
+      at += a * x[j];
+      in += a * within[to_size(j)];
+      size += std::fabs(a * within[to_size(j)]);
+    }
+    const double low = lp.getRowLower()[i], high = lp.getRowUpper()[i];
+    const auto beyond = [&](double activity) {
+      return std::max({low > -inf ? low - activity : 0.0, high < inf ? activity - high : 0.0, 0.0});
+    };
+    const double side =
+        std::max(low > -inf ? std::fabs(low) : 0.0, high < inf ? std::fabs(high) : 0.0);
+    if (beyond(in) - beyond(at) > tolerance * (1 + std::max(side, size))) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -47,6 +93,7 @@ void CheckedClp::initialSolve() {
   clp_solve(true);
   if (wrong_row_dual()) solve_in_row_terms();
   if (infeasible()) recheck_without_costs();
+  solve_within_bounds();
 }
 
 void CheckedClp::resolve() {
@@ -162,6 +209,27 @@ void CheckedClp::solve_in_row_terms() {
     clp_solve(false);
   }
   setHintParam(OsiDoDualInResolve, dual_in_resolve, strength);
+}
+
+void CheckedClp::solve_within_bounds() {
+  double tolerance = 0;
+  getDblParam(OsiPrimalTolerance, tolerance);
+  if (!isProvenOptimal() || !breaks_within_bounds(*this, tolerance)) return;
+  // On a copy, so that where CLP finds no answer at a tighter tolerance the
+  // LP's own stands.
+  OsiClpSolverInterface tight(*this);
+  double tighter = tolerance;
+  for (int k = 0; k < kTighterTries; ++k) {
+    tighter *= kTighter;
+    tight.setDblParam(OsiPrimalTolerance, tighter);
+    tight.resolve();
+    if (!tight.isProvenOptimal()) return;
+    if (breaks_within_bounds(tight, tolerance)) continue;
+    const std::unique_ptr<CoinWarmStart> basis(tight.getWarmStart());
+    setWarmStart(basis.get());
+    clp_solve(false);
+    return;
+  }
 }
 
 bool CheckedClp::infeasible() const {

@@ -41,6 +41,15 @@
 // accept no pivot of the row's slack and call the LP optimal again, the
 // dual still wrong (0.5 beside 8.6e12: 931.43 for 1800); the dual simplex
 // is then asked from the basis it ended at.
+//
+// CLP meets a column's bounds within its tolerance, which beside a large
+// coefficient moves a row far more than any point within the bounds does:
+// unscaled, as CBC's check of a candidate solves, x3 ended 6e-9 below its
+// bound of -2e-5, beside 2e10 x3 in an equality; CBC takes the column to its
+// bound, the equality then broke by 119, and every candidate was refused.
+// An LP solved from the start whose point, its columns taken into their
+// bounds, breaks a row that the move took there is solved again with a
+// tighter primal tolerance, and kept from the basis that gives.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -75,6 +84,9 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP solved again by the primal simplex, scaled by its largest
   // coefficients.
   void solve_in_row_terms();
+  // The LP solved again with a tighter primal tolerance where its point
+  // breaks a row once its columns are taken into their bounds.
+  void solve_within_bounds();
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
