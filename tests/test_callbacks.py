@@ -634,6 +634,32 @@ def test_buffer_holds_the_presolved_columns():
     assert m.ObjVal == pytest.approx(2)
 
 
+def test_a_column_in_small_units_is_read_in_the_model_s():
+    # The search states y, boxed in [0, 5e-4], in units of 2^-11: the
+    # callback reads its bounds, value, cost and coefficient in the model's.
+    m = Model()
+    n = m.addVar(ub=10, obj=-3, vtype=TVX.INTEGER)
+    y = m.addVar(ub=5e-4, obj=-2e4)
+    m.addConstr(n + 1e4 * y <= 9.5)
+    got = {}
+
+    def probe(model, where):
+        if where != CB.MIPNODE or got:
+            return
+        # PRE_STARTS, PRE_ELEMENTS; PRE_LB, PRE_UB, PRE_OBJ, MIP_LB, MIP_UB.
+        starts = model.cbGet(211, list(range(model.cbGet(CB.PRE_NUMVARS))))
+        elements = model.cbGet(209, list(range(model.cbGet(CB.PRE_NUMNZS))))
+        got["column"] = [model.cbGet(what, 1) for what in (203, 204, 207, 313, 314)]
+        got["element"] = elements[starts[1]]
+        got["value"] = model.cbGetNodeRel(y)
+
+    m.optimize(probe)
+    assert got["column"] == pytest.approx([0, 5e-4, -2e4, 0, 5e-4], rel=1e-12)
+    assert got["element"] == pytest.approx(1e4, rel=1e-12)
+    assert 0 <= got["value"] <= 5e-4
+    assert m.ObjVal == pytest.approx(-28) and y.X == pytest.approx(5e-5)
+
+
 def test_branch_request_is_the_next_split():
     m, x, *_ = knapsack(40, seed=9)
     m.setParam("MIP/GapRel", 0)

@@ -132,6 +132,11 @@ WIDE = ([("I", -10, 60, -7), ("C", 1000, 1e5, -0.25), ("C", 0, 0.01, 1e6), ("I",
         [([(2, 2e5), (0, 1), (5, 50), (3, 50), (1, -0.3)], ">=", 38313.1485),
          ([(2, 5e8), (0, 5e5), (5, 2.5), (4, -1e6)], "<=", -33381911.50125)], [])
 
+# A column boxed in [-3e-4, 5e-4], which the search states in units of its
+# bound: the callback reads and cuts it in the model's. Its lazy row leaves
+# x1 = 2e-4 at x0 = 7.
+SMALL_UNIT = ([("I", 0, 10, 3), ("C", -3e-4, 5e-4, 2e4)], TVX.MAXIMIZE,
+              [([(0, 1)], "<=", 7.5)], [])
 # Rows of 1e5 to 7e6 and a lazy equality of 4e-5: CLP's points broke it by
 # 4e-7, beyond CLP's tolerance, and CBC took no cut broken by so little: the
 # point was rejected, and its node re-solved to it, without end.
@@ -255,6 +260,7 @@ SCALED = [
      [([(2, -0.17), (0, 34000), (1, 465660000)], "==", 11940102000)], 3.0),
     ("odd integer beyond 2^52", BEYOND_HALVES, [([(0, 1)], "<=", 4529530843237131.0)],
      4529530843237131.0),
+    ("column in units of 2^-11", SMALL_UNIT, [([(1, 1e4), (0, 1)], "<=", 9)], 25.0),
     ("coefficient 2.6e8 on a column an equality holds alone", HELD_ALONE,
      [([(0, 2.6e8), (1, -4.27e-5)], "<=", 779999999.678)], None),
 ]

@@ -451,6 +451,20 @@ MODELS = {
         m.addGenConstrIndicator(x[2], True, 2e6 * x[3] - 3.504e9 * x[1] - 3e6 * x[0] >= -8e6)
         m.addGenConstrIndicator(x[2], False, -1.39 * x[3] + 9741.12 * x[1] >= 5.56)
         """, INFEASIBLE),
+    # x2 earns 1.3e8 per unit within [0, 9.4e-7], but only once x3 = 1, which
+    # costs more (125 - 300): 1650 at x2 = 0. CLP kept x2 at 1e-12 with x3 = 0,
+    # which in the row of 8e7 breaks it by 8e-5, and every candidate of the
+    # CBC paths was refused: INFEASIBLE.
+    "continuous_column_in_small_units_held_by_a_row_of_8e7": ("""
+        m = Model()
+        x0 = m.addVar(lb=-2, ub=4, obj=300, vtype=TVX.INTEGER)
+        x1 = m.addVar(obj=150)
+        x2 = m.addVar(ub=9.441087613293051e-07, obj=1.324e8)
+        x3 = m.addVar(obj=-300, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x1 <= 3)
+        m.addConstr(80552160 * x2 - 56277000 * x3 <= 0)
+        """, 1650),
     # x9 - 1e4 x10 - 1e-5 x6 + 1e-4 x7 - x13 <= -1e-5 in other units: x13 =
     # -1e4 needs x9 <= -9e-5, below its bound. The completion of the rounded
     # root point held x9 1e-10 under its bound 0, where 1e11 x9 made up the

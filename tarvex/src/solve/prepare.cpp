@@ -217,6 +217,12 @@ CostRange cost_range(const Store &model) {
   return range;
 }
 
+double small_unit(double lb, double ub) {
+  const double bound = std::max(std::fabs(lb), std::fabs(ub));
+  if (!(bound > 0 && bound < kSmallUnit)) return 1;
+  return std::exp2(std::round(std::log2(bound)));
+}
+
 double tiny_cost_scale(const Store &model) {
   constexpr double kTiny = 1.0 / 1024;
   const double largest = cost_range(model).largest;

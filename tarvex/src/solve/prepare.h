@@ -58,6 +58,20 @@ double row_scale(const double *value, int n, double lhs, double rhs);
 // in other units would be solved otherwise. 1 for other objectives.
 double tiny_cost_scale(const Store &model);
 
+// A MIP's continuous column boxed in small units (both bounds within
+// kSmallUnit) is handed to CBC and HiGHS in units of its larger bound, a
+// power of two (so exact): they judge bounds and rows with absolute
+// tolerances, which in the column's own units are coarse. Beside a column
+// bounded by 8.3e-5 with 5.9e6 in a row HiGHS's presolve took a model for
+// infeasible, and CBC kept a column bounded by 9.4e-7 at 1e-12 where a row
+// of 8e7 held it at 0. Not by the units of its rows: a column scaled up
+// beside a row of 1e11 broke HiGHS's simplex.
+constexpr double kSmallUnit = 1.0 / 1024;
+
+// The unit of a continuous column of bounds lb and ub (either may be
+// infinite): 1 unless both lie within kSmallUnit and one is not 0.
+double small_unit(double lb, double ub);
+
 // Whether a scale keeps finite sides within this.
 constexpr double kSideReach = 1e15;
 

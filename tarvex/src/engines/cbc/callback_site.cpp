@@ -22,10 +22,9 @@ namespace {
 // A phase-2 search (MIP_PHASE) has its gap within this fraction.
 constexpr double kCloseGap = 1e-2;
 
-std::vector<double> reported(const double *v, int n) {
-  std::vector<double> out(to_size(n));
-  std::transform(v, v + n, out.begin(), as_reported);
-  return out;
+std::vector<double> reported(std::vector<double> v) {
+  std::transform(v.begin(), v.end(), v.begin(), as_reported);
+  return v;
 }
 
 // The site of one call: the search's state, the node's relaxation at
@@ -43,13 +42,21 @@ class CbcSite final : public CallbackSite {
     if (result == TVX_ERROR_CB_INVALID_WHAT) result = query_search(what, value);
     return result;
   }
-  int cut(const CutRow &row) override { return hooks_.add_cut(row); }
+  int cut(const CutRow &row) override {
+    CutRow stated = row;
+    for (std::size_t k = 0; k < stated.ind.size(); ++k) stated.val[k] *= unit(stated.ind[k]);
+    return hooks_.add_cut(stated);
+  }
   int branch(int column, int way, double value) override {
     if (!at_node()) return TVX_CB_DECLINED;
     return hooks_.request(*node_, column, way, value);
   }
   int solution(const std::vector<double> &values, double *objval) override {
-    return hooks_.offer(values, objval);
+    std::vector<double> stated = values;
+    for (std::size_t j = 0; j < stated.size(); ++j) {
+      if (stated[j] != kUndefined) stated[j] /= unit(static_cast<int>(j));
+    }
+    return hooks_.offer(stated, objval);
   }
 
  private:
@@ -88,7 +95,26 @@ class CbcSite final : public CallbackSite {
   }
   // The formulation by column, made at the first read.
   void by_column() {
-    if (starts_.empty()) hooks_.by_column(starts_, rows_, values_);
+    if (!starts_.empty()) return;
+    hooks_.by_column(starts_, rows_, values_);
+    for (int j = 0; j + 1 < int_size(starts_); ++j) {
+      for (int at = starts_[to_size(j)]; at < starts_[to_size(j) + 1]; ++at) {
+        values_[to_size(at)] /= unit(j);
+      }
+    }
+  }
+  // A column's unit in the formulation (Formulation::model_unit): the
+  // callback's values are the formulation's times it, its costs and
+  // coefficients the formulation's over it.
+  double unit(int j) const { return hooks_.formulation().unit_of(j); }
+  std::vector<double> model_values(const double *x, int n) const {
+    std::vector<double> out(x, x + n);
+    for (int j = 0; j < n; ++j) out[to_size(j)] *= unit(j);
+    return out;
+  }
+  std::vector<double> per_model_unit(std::vector<double> v) const {
+    for (int j = 0; j < int_size(v); ++j) v[to_size(j)] /= unit(j);
+    return v;
   }
   // MIPSTART comes before the search, as do the points along a ray judged
   // at MIPSOL (judge_along): no node, cut or open node yet.
@@ -116,18 +142,20 @@ int CbcSite::query_presolved(int what, void *value) {
     case TVX_CB_PRE_NUMNZS:
       return put(value, static_cast<int>(f.rows.getNumElements()));
     case TVX_CB_PRE_LB:
-      return put_doubles(value, what, [&] { return reported(f.col_lb.data(), columns); });
+      return put_doubles(value, what,
+                         [&] { return reported(model_values(f.col_lb.data(), columns)); });
     case TVX_CB_PRE_UB:
-      return put_doubles(value, what, [&] { return reported(f.col_ub.data(), columns); });
+      return put_doubles(value, what,
+                         [&] { return reported(model_values(f.col_ub.data(), columns)); });
     case TVX_CB_PRE_LHS:
-      return put_doubles(value, what, [&] { return reported(f.row_lb.data(), rows); });
+      return put_doubles(value, what, [&] { return reported(f.row_lb); });
     case TVX_CB_PRE_RHS:
-      return put_doubles(value, what, [&] { return reported(f.row_ub.data(), rows); });
+      return put_doubles(value, what, [&] { return reported(f.row_ub); });
     case TVX_CB_PRE_OBJ:
       return put_doubles(value, what, [&] {
         std::vector<double> obj(f.cost);
         for (double &c : obj) c *= hooks_.sign();
-        return obj;
+        return per_model_unit(obj);
       });
     case TVX_CB_PRE_ISINT:
       return put_ints(value, what,
@@ -160,24 +188,22 @@ int CbcSite::query_node(int what, void *value) {
     case TVX_CB_MIP_RELPRE:
     case TVX_CB_MIP_REL:
       if (!at_node()) return TVX_ERROR_CB_INVALID_WHERE;
-      return put_doubles(value, TVX_CB_MIP_RELPRE, [&] {
-        const double *x = node_->getColSolution();
-        return std::vector<double>(x, x + columns);
-      });
+      return put_doubles(value, TVX_CB_MIP_RELPRE,
+                         [&] { return model_values(node_->getColSolution(), columns); });
     case TVX_CB_MIP_RELRDCPRE:
       if (!at_node()) return TVX_ERROR_CB_INVALID_WHERE;
       return put_doubles(value, what, [&] {
         const double *d = node_->getReducedCost();
         std::vector<double> out(d, d + columns);
         for (double &v : out) v *= hooks_.sign();
-        return out;
+        return per_model_unit(out);
       });
     case TVX_CB_MIP_LB:
     case TVX_CB_MIP_UB:
       if (!at_node()) return TVX_ERROR_CB_INVALID_WHERE;
       return put_doubles(value, what, [&] {
-        return reported(what == TVX_CB_MIP_LB ? node_->getColLower() : node_->getColUpper(),
-                        columns);
+        return reported(model_values(
+            what == TVX_CB_MIP_LB ? node_->getColLower() : node_->getColUpper(), columns));
       });
     default:
       return TVX_ERROR_CB_INVALID_WHAT;
@@ -200,7 +226,7 @@ int CbcSite::query_search(int what, void *value) {
         return TVX_ERROR_OKAY;
       }
       return put_doubles(value, TVX_CB_MIP_SOLPRE,
-                         [&] { return std::vector<double>(x, x + hooks_.columns()); });
+                         [&] { return model_values(x, hooks_.columns()); });
     case TVX_CB_MIP_NODCNT:
       return put(value, started() ? std::max(cbc->getNodeCount(), 0) : 0);
     case TVX_CB_MIP_SOLCNT:

@@ -25,6 +25,7 @@
 #include "engines/cbc/search_aids.h"
 #include "solve/answer_check.h"
 #include "solve/engine.h"
+#include "solve/prepare.h"
 
 #include <CbcEventHandler.hpp>
 #include <CbcModel.hpp>
@@ -273,13 +274,15 @@ void set_status(CbcModel &cbc, const SearchWatch &watch, SolveOutcome &out) {
   }
 }
 
-// The incumbent in the model's columns and the search's bound.
+// The incumbent in the model's columns and units, and the search's bound.
 void read_solution(CbcModel &cbc, const Store &model, const Formulation &f, Results &r) {
   const double *best = cbc.bestSolution();
   if (best == nullptr || (r.status != TVX_STATUS_OPTIMAL && r.status != TVX_STATUS_SUB_OPTIMAL)) {
     return;
   }
-  r.x = std::vector<double>(best, best + model.num_vars());
+  std::vector<double> x(best, best + model.num_vars());
+  for (std::size_t j = 0; j < f.model_unit.size(); ++j) x[j] *= f.model_unit[j];
+  r.x = std::move(x);
   const double bound = cbc.getBestPossibleObjValue();
   if (std::isfinite(bound) && std::fabs(bound) < 1e50) {
     r.dual_obj = f.model_units(bound) + model.objcon();
@@ -489,6 +492,60 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
 constexpr double kCbcLargestCoefficient = 1e15;
 constexpr double kCbcLargestCost = 1e20;
 
+// The model with its continuous columns boxed in small units stated in
+// those units (solve/prepare.h, small_unit): bounds, costs, coefficients
+// and start. unit: per column, its unit; empty, and no model, when every
+// one is 1. A column of an indicator keeps its units: the store cannot
+// restate an indicator's row.
+std::unique_ptr<Store> in_small_units(const Store &model, std::vector<double> &unit) {
+  unit.clear();
+  if (!model.qterms().val.empty() || model.num_psd_vars() > 0) return nullptr;
+  const Vars &v = model.vars();
+  const std::size_t n = to_size(model.num_vars());
+  std::vector<char> kept(n, 0);
+  const GenConstrs &g = model.genconstrs();
+  for (int k = 0; k < model.num_genconstrs(); ++k) {
+    kept[to_size(g.binvar[to_size(k)])] = 1;
+    for (int e = 0; e < g.terms.length(k); ++e) kept[to_size(g.terms.index(k)[e])] = 1;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    if (v.type[j] != 'C' || kept[j]) continue;
+    const double u = small_unit(v.solve_lb(static_cast<int>(j)), v.solve_ub(static_cast<int>(j)));
+    if (u == 1) continue;
+    if (unit.empty()) unit.assign(n, 1.0);
+    unit[j] = u;
+  }
+  if (unit.empty()) return nullptr;
+  std::unique_ptr<Store> stated(new Store(model));
+  for (int j = 0; j < model.num_vars(); ++j) {
+    const double u = unit[to_size(j)];
+    if (u == 1) continue;
+    stated->set_var_lb(j, v.lb[to_size(j)] / u);
+    stated->set_var_ub(j, v.ub[to_size(j)] / u);
+    stated->set_var_obj(j, v.obj[to_size(j)] * u);
+    const double start = v.start[to_size(j)];
+    if (start != kUndefined) stated->set_var_start(j, start / u);
+  }
+  std::vector<int> row, col;
+  std::vector<double> val;
+  const Rows &rows = model.rows();
+  for (int i = 0; i < model.num_rows(); ++i) {
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      const int j = rows.terms.index(i)[e];
+      if (unit[to_size(j)] == 1) continue;
+      row.push_back(i);
+      col.push_back(j);
+      val.push_back(rows.terms.value(i)[e] * unit[to_size(j)]);
+    }
+  }
+  if (!row.empty() &&
+      stated->set_coeffs(int_size(row), row.data(), col.data(), val.data()) != TVX_ERROR_OKAY) {
+    unit.clear();
+    return nullptr;
+  }
+  return stated;
+}
+
 class CbcEngine final : public Engine {
  public:
   const char *name() const override { return "CBC"; }
@@ -501,13 +558,18 @@ class CbcEngine final : public Engine {
   }
 };
 
-void CbcEngine::solve(const Problem &p, SolveOutcome &out) const {
-  if (!fits_cbc(p.model)) {
-    p.log().line("The constraint matrix has more entries than CBC can index.");
+void CbcEngine::solve(const Problem &given, SolveOutcome &out) const {
+  if (!fits_cbc(given.model)) {
+    given.log().line("The constraint matrix has more entries than CBC can index.");
     out.code = TVX_ERROR_MODEL_INPUT_ERROR;
     return;
   }
+  std::vector<double> unit;
+  const std::unique_ptr<Store> stated = in_small_units(given.model, unit);
+  const Problem p{stated ? *stated : given.model, given.params, given.context, given.hessian,
+                  given.discrete};
   Formulation f = formulate(p.model, p.param(Param::SPX_PrimalTolerance));
+  f.model_unit = std::move(unit);
   if (f.infeasible) {
     p.log().line("Infeasible: " + f.why + ".");
     out.results.status = TVX_STATUS_INFEASIBLE;

@@ -51,6 +51,10 @@ struct Formulation {
   // for 0 (solve/zero_units.h): the model's for its own columns, the least
   // of 1 and the larger finite bound for those added.
   std::vector<double> unit;
+  // Per model column, the unit it is stated in (engine.cpp: its small unit,
+  // solve/prepare.h): the formulation's x_j is the model's x_j / unit[j].
+  // Empty when every one is 1. Callbacks see and give the model's values.
+  std::vector<double> model_unit;
   CoinPackedMatrix rows{false, 0, 0};  // row-ordered
   std::vector<double> row_lb, row_ub;
   // No point can satisfy the sets or a row's divisibility (found while
@@ -89,6 +93,10 @@ struct Formulation {
   // A cost, objective or reduced cost of the formulation in the model's
   // terms.
   double model_units(double v) const { return v * direction / scale; }
+  // The unit of column j of the formulation (1 for those added).
+  double unit_of(int j) const {
+    return to_size(j) < model_unit.size() ? model_unit[to_size(j)] : 1.0;
+  }
   void add_row(const std::vector<int> &ind, const std::vector<double> &val, double lb, double ub) {
     rows.appendRow(int_size(ind), ind.data(), val.data());
     row_lb.push_back(lb);

@@ -145,21 +145,14 @@ struct Columns {
   }
 };
 
-// A MIP's column handed as continuous and boxed in small units (both
-// bounds within kSmallUnit) is handed to HiGHS in units of the larger
-// bound, a power of two (so exact): its MIP judges bounds and rows with one
-// absolute tolerance, and beside a column bounded by 8.3e-5 with 5.9e6 in
-// a row its presolve took a model for infeasible, or a worse point for
-// optimal, that in the column's own units it solved. Not by the units of
-// its rows: a column scaled up beside a row of 1e11 broke the simplex.
-constexpr double kSmallUnit = 1.0 / 1024;
-
+// A MIP's column handed as continuous is handed in its small unit, if any
+// (solve/prepare.h, small_unit).
 void set_mip_units(Columns &c) {
   for (std::size_t j = 0; j < c.lower.size(); ++j) {
-    const double bound = std::max(std::fabs(c.lower[j]), std::fabs(c.upper[j]));
-    if (c.integrality[j] != kHighsVarTypeContinuous || !(bound > 0 && bound < kSmallUnit)) continue;
+    if (c.integrality[j] != kHighsVarTypeContinuous) continue;
+    const double u = small_unit(c.lower[j], c.upper[j]);
+    if (u == 1) continue;
     if (c.unit.empty()) c.unit.assign(c.lower.size(), 1.0);
-    const double u = std::exp2(std::round(std::log2(bound)));
     c.unit[j] = u;
     c.lower[j] /= u;
     c.upper[j] /= u;
