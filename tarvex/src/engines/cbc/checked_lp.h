@@ -32,6 +32,15 @@
 // tolerance once multiplied by its row's largest coefficient is solved
 // again by the primal simplex with the rows scaled by their largest
 // coefficients, in whose terms that dual is judged.
+//
+// A column's reduced cost within the dual tolerance is worth its range:
+// x1 over [0, 3e5], beside x4 in 0.114 x4 - 1.14e-7 x1 <= 0 with x4's cost
+// 1e-4, had a reduced cost of 1e-10 and was left at 0, and the LP's optimum
+// 3e-5 short (the same model in units where x1's range is 3 found it). An
+// LP where such a column's reduced cost over its range exceeds the
+// tolerance is solved again by the primal simplex with its costs raised
+// (by a power of two, to kLargestRaisedCost at most) until that reduced
+// cost lies beyond the tolerance, then once more from there with its own.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -59,6 +68,14 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP solved again by the primal simplex, scaled by its largest
   // coefficients.
   void solve_in_row_terms();
+  // The smallest reduced cost of a column left at a bound that its cost
+  // pushes from, whose reduced cost within the dual tolerance over its
+  // range is worth more than the tolerance: 0 when there is none.
+  double idle_reduced_cost() const;
+  // The LP solved again by the primal simplex from where it ended, its
+  // costs raised so that reduced lies beyond the dual tolerance, and then
+  // with its own costs.
+  void solve_with_costs_raised(double reduced);
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
