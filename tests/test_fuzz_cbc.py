@@ -431,11 +431,21 @@ def test_terms_added_to_a_scaled_row_are_in_its_units(seed, row):
     assert max(sizes) <= 1e4 * min(sizes), terms
 
 
-def test_enumeration_takes_the_rounding_of_fixed_terms():
-    """-0.6 x0 - 9.2e9 x1 == -18399999999.4 holds at x1 = 2, x0 = -1 in
-    floats; the side left for x0 once x1 is fixed is off by 1.5e-6."""
-    spec = {"sense": "max", "sos": [], "indicators": [],
-            "vars": [{"type": "C", "lb": -mips.INF, "ub": 3, "obj": -3},
-                     {"type": "I", "lb": -3, "ub": 2, "obj": -1}],
-            "rows": [[[0, 2], "==", -2], [[0, -0.6], [1, -9.2e9], "==", -18399999999.4]]}
-    assert mips.enumerate_answer(spec) == (mips.OPTIMAL, 1)
+@pytest.mark.parametrize("sense, columns, rows, answer", [
+    # -0.6 x0 - 9.2e9 x1 == -18399999999.4 holds at x1 = 2, x0 = -1 in
+    # floats; the side left for x0 once x1 is fixed is off by 1.5e-6.
+    ("max", [column(-3, -mips.INF, 3), {"type": "I", "lb": -3, "ub": 2, "obj": -1}],
+     [[[0, 2], "==", -2], [[0, -0.6], [1, -9.2e9], "==", -18399999999.4]], (mips.OPTIMAL, 1)),
+    # That rounding (9e-9) is no room for x0 where the row holds without it:
+    # it let x0 reach 6.4e-4, and the optimum -1.0013 for -1.
+    ("min", [column(-2, 0, 1), {"type": "I", "lb": 0, "ub": 1, "obj": -1}],
+     [[[1, -2.1e7], [0, 1.452e-5], "==", -2.1e7]], (mips.OPTIMAL, -1)),
+    # A row over fixed columns broken by 0.015 beside 2.71e7 was taken to
+    # hold, 1e-9 of its terms: the engines judge it beside 0.015.
+    ("min", [{"type": "B", "lb": 0, "ub": 1, "obj": -2}, {"type": "B", "lb": 0, "ub": 1, "obj": -3}],
+     [[[0, 1], [1, 1], "<=", 1], [[0, 27100000.0], [1, 0.015], ">=", 27100000.015]],
+     (mips.INFEASIBLE, None)),
+])
+def test_enumeration_takes_the_rounding_of_fixed_terms(sense, columns, rows, answer):
+    spec = {"sense": sense, "sos": [], "indicators": [], "vars": columns, "rows": rows}
+    assert mips.enumerate_answer(spec) == answer

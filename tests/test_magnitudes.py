@@ -1001,6 +1001,26 @@ MODELS = {
         m.addConstr(-3900 * x0 + 2e10 * x2 - 2e6 * x1 == -1.9e6)
         m.addConstr(5.958e7 * x3 - 3.7e7 * b - 10000 * x2 <= 75.2)
         """, 0.0115 * 7e5 / 3900 - 0.0885 * 0.4 - 5.9e9 * 2e-5 - 4.4e7 * 8.4e-7),
+    # x4 <= 1e-5 x1 at x5 = 0: 3e-5 at x1 = 3. In units where x1's range is
+    # 3e5, its reduced cost through the row is 1e-10, within CLP's dual
+    # tolerance: the relaxation and the check of each candidate stopped at
+    # x1 = 0, and the CBC paths answered 0.
+    "reduced_cost_within_the_tolerance_over_a_wide_range": ("""
+        m = Model()
+        x1 = m.addVar(ub=3e5)
+        x4 = m.addVar(ub=25000, obj=1e-4)
+        x5 = m.addVar(obj=-50, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.114 * x4 - 1.14e9 * x5 - 1.14e-7 * x1 <= 0)
+        """, 3e-5),
+    "reduced_cost_within_the_tolerance_over_a_wide_range_in_its_own_units": ("""
+        m = Model()
+        x1 = m.addVar(ub=3)
+        x4 = m.addVar(ub=2.5, obj=1)
+        x5 = m.addVar(obj=-50, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x4 - 1e6 * x5 - 1e-5 * x1 <= 0)
+        """, 3e-5),
 }
 
 

@@ -705,7 +705,7 @@ def _cutting_callback(spec, rows, x, offer):
         # than 1e-6 (1e-5 x2 over x2 <= 0.01), and a cut given only beyond
         # that left the search a point the row up front never reaches.
         for *terms, sense, rhs in rows:
-            if _violation(terms, sense, rhs, values) > 1e-6 or _broken(terms, sense, rhs, values):
+            if _violation(terms, sense, rhs, values) > JUDGED or _broken(terms, sense, rhs, values):
                 model.cbCut(quicksum(c * x[j] for j, c in terms), sense, rhs)
         if offer and discrete:
             model.cbSetSolution([x[j] for j in discrete], [values[j] for j in discrete])
@@ -722,15 +722,19 @@ def _broken(terms, sense, rhs, values):
 
 def _violation(terms, sense, rhs, values):
     """How far values are outside a row, in the units the engines judge it
-    in: a row whose coefficients all exceed 1 is scaled down, no further
-    than its smallest reaching 1, and one whose largest lies below 1 up to
-    bring that to 1 (so a big-M row is judged in the units of its small
-    terms, not of M)."""
+    in (_judged_size)."""
     gap = sum(c * values[j] for j, c in terms) - rhs
-    sizes = [abs(c) for _, c in terms if c]
-    size = min(max(sizes), max(1.0, min(sizes))) if sizes else 1.0
     below, above = max(0.0, -gap), max(0.0, gap)
-    return {"<=": above, ">=": below, "==": max(above, below)}[sense] / size
+    return {"<=": above, ">=": below, "==": max(above, below)}[sense] / _judged_size(terms)
+
+
+def _judged_size(terms):
+    """The unit the engines judge a row's violation in: a row whose
+    coefficients all exceed 1 is scaled down, no further than its smallest
+    reaching 1, and one whose largest lies below 1 up to bring that to 1 (so
+    a big-M row is judged in the units of its small terms, not of M)."""
+    sizes = [abs(c) for _, c in terms if c]
+    return min(max(sizes), max(1.0, min(sizes))) if sizes else 1.0
 
 
 # ---- the true answer, by enumeration ---------------------------------------------------
@@ -885,6 +889,9 @@ LARGEST_KEPT = 1e12
 # relative to the objective's terms: both far tighter than the comparison.
 ROW_SLACK = 1e-9
 CERTIFIED_GAP = 1e-8
+# How far a row may be broken, in the units the engines judge it in
+# (_judged_size), and still hold for them.
+JUDGED = 1e-6
 # The rounding a side takes from the fixed columns' terms moved onto it,
 # relative to those terms: an ulp, no more (-1e9 x5 <= -999999999.999999
 # says x0 + 1e-6 x3 <= 1e-6 within 8 of its ulps at x5 = 1).
@@ -900,7 +907,18 @@ def _lp(cost, lower, upper, rows, n):
     rows. Fixed columns are taken out (their terms go to the sides, exactly
     as far as floats go), so that a big-M coefficient of a fixed binary
     never meets linprog; an optimum is certified by a duality gap computed
-    from the rows as given. Raises Unjudged when it cannot be."""
+    from the rows as given. Raises Unjudged when it cannot be. The sides
+    get the rounding of the fixed terms only where the piece has no point
+    without it: that rounding (9e-9 beside -2.1e7 x1) lets a small term
+    (1.452e-5 x0 == 0) reach far further (x0 = 6.4e-4) than the row lets it."""
+    answer = _lp_piece(cost, lower, upper, rows, n, rounding=False)
+    if answer[0] != INFEASIBLE:
+        return answer
+    return _lp_piece(cost, lower, upper, rows, n, rounding=True)
+
+
+def _lp_piece(cost, lower, upper, rows, n, rounding):
+    """_lp, the sides given the rounding of the fixed terms if rounding."""
     # Imported here: the children that solve never need it.
     from scipy.optimize import linprog
 
@@ -922,15 +940,20 @@ def _lp(cost, lower, upper, rows, n):
         a, side = flip * a, flip * side
         kind = "eq" if sense == "==" else "ub"
         if not a.any():
-            # Only fixed columns: the row holds or not, up to its rounding.
-            slack = ROW_SLACK * math.fsum(abs(p) for p in parts)
-            if side < -slack or (kind == "eq" and side > slack):
+            # Only fixed columns: the row holds or not, up to its rounding,
+            # and no further than the engines take it to hold: 27100000 x2 +
+            # 0.015 x1 >= 27100000.015 is broken by 0.015 at x2 = 1, x1 = 0.
+            total = math.fsum(abs(p) for p in parts)
+            broken = max(-side, side if kind == "eq" else 0.0)
+            if broken > min(ROW_SLACK * total,
+                            max(FIXED_NOISE * total, JUDGED * _judged_size(terms))):
                 return INFEASIBLE, None
             continue
         # The side carries the rounding of the fixed terms (and of the side as
         # written): -0.6 x0 - 9.2e9 x1 == -18399999999.4 holds at x1 = 2,
         # x0 = -1 in floats, though the side left for x0 is off by 1.5e-6.
-        noise = FIXED_NOISE * math.fsum(abs(p) for p in parts) if len(parts) > 1 else 0.0
+        noise = (FIXED_NOISE * math.fsum(abs(p) for p in parts)
+                 if rounding and len(parts) > 1 else 0.0)
         if kind == "eq" and noise > 0:
             kept += [(a, side + noise, "ub"), (-a, noise - side, "ub")]
             continue

@@ -10,6 +10,7 @@
 #include <CoinWarmStart.hpp>
 
 #include "core/numeric.h"
+#include "solve/prepare.h"
 
 namespace tvx {
 namespace {
@@ -29,6 +30,12 @@ constexpr int kCleanupDualInfeasible = 12;
 // unscaled reduced costs break optimality, alone or with the rows.
 constexpr int kUnscaledDualInfeasible = 3;
 constexpr int kUnscaledBothInfeasible = 4;
+// A reduced cost at or below this share of the largest cost is rounding,
+// whatever its column's range.
+constexpr double kReducedCostNoise = 1e-12;
+// How far beyond the dual tolerance the costs raise the smallest idle
+// reduced cost.
+constexpr double kBeyondTolerance = 16;
 // CLP's scaling by the rows' and columns' largest coefficients.
 constexpr int kEquilibriumScaling = 1;
 // OsiClp's special options: solve on a reduced copy (two kinds), keep the
@@ -92,6 +99,7 @@ OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
 void CheckedClp::initialSolve() {
   clp_solve(true);
   if (wrong_row_dual()) solve_in_row_terms();
+  if (const double reduced = idle_reduced_cost(); reduced > 0) solve_with_costs_raised(reduced);
   if (infeasible()) recheck_without_costs();
   solve_within_bounds();
 }
@@ -99,6 +107,7 @@ void CheckedClp::initialSolve() {
 void CheckedClp::resolve() {
   clp_solve(false);
   if (wrong_row_dual()) solve_in_row_terms();
+  if (const double reduced = idle_reduced_cost(); reduced > 0) solve_with_costs_raised(reduced);
   if (!infeasible()) return;
   if (wide_coefficients(*this)) {
     const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
@@ -230,6 +239,66 @@ void CheckedClp::solve_within_bounds() {
     clp_solve(false);
     return;
   }
+}
+
+double CheckedClp::idle_reduced_cost() const {
+  // A scaled optimum kept (clp_solve) has its unscaled reduced costs off.
+  if (!isProvenOptimal() || scaled_only()) return 0;
+  double dual_tolerance = 0;
+  getDblParam(OsiDualTolerance, dual_tolerance);
+  const int n = getNumCols();
+  const double *cost = getObjCoefficients();
+  double largest = 0;
+  for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(cost[j]));
+  const double noise = kReducedCostNoise * largest;
+  const double *d = getReducedCost();
+  const double *x = getColSolution();
+  const double *lower = getColLower();
+  const double *upper = getColUpper();
+  double smallest = 0;
+  for (int j = 0; j < n; ++j) {
+    const double range = upper[j] - lower[j];
+    if (!(range > 0) || !std::isfinite(range) || range >= getInfinity()) continue;
+    // Minimising, a column at its lower bound with a reduced cost below 0
+    // would lower the objective as it rises, one at its upper bound with
+    // one above 0 as it falls.
+    const double reduced = getObjSense() * d[j];
+    const bool at_lower = x[j] <= lower[j], at_upper = x[j] >= upper[j];
+    const double idle = at_lower && reduced < 0 ? -reduced : at_upper && reduced > 0 ? reduced : 0;
+    if (idle <= noise || idle > dual_tolerance || idle * range <= dual_tolerance) continue;
+    smallest = smallest == 0 ? idle : std::min(smallest, idle);
+  }
+  return smallest;
+}
+
+void CheckedClp::solve_with_costs_raised(double reduced) {
+  double dual_tolerance = 0;
+  getDblParam(OsiDualTolerance, dual_tolerance);
+  const int n = getNumCols();
+  const double *given = getObjCoefficients();
+  const std::vector<double> cost(given, given + n);
+  double largest = 0;
+  for (double c : cost) largest = std::max(largest, std::fabs(c));
+  const double raise = std::min(std::ceil(std::log2(kBeyondTolerance * dual_tolerance / reduced)),
+                                std::floor(std::log2(kLargestRaisedCost / largest)));
+  // Where the largest cost is at the ceiling already, nothing is raised.
+  if (!(reduced * std::exp2(raise) > dual_tolerance)) return;
+  std::vector<double> raised(cost);
+  for (double &c : raised) c *= std::exp2(raise);
+  // The cutoff is in terms of the costs as given.
+  double limit = 0;
+  getDblParam(OsiDualObjectiveLimit, limit);
+  setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
+  bool dual = true;
+  OsiHintStrength strength = OsiHintIgnore;
+  getHintParam(OsiDoDualInResolve, dual, strength);
+  setHintParam(OsiDoDualInResolve, false, OsiHintDo);
+  setObjective(raised.data());
+  clp_solve(false);
+  setObjective(cost.data());
+  setDblParam(OsiDualObjectiveLimit, limit);
+  clp_solve(false);
+  setHintParam(OsiDoDualInResolve, dual, strength);
 }
 
 bool CheckedClp::infeasible() const {

@@ -50,6 +50,15 @@
 // An LP solved from the start whose point, its columns taken into their
 // bounds, breaks a row that the move took there is solved again with a
 // tighter primal tolerance, and kept from the basis that gives.
+//
+// A column's reduced cost within the dual tolerance is worth its range:
+// x1 over [0, 3e5], beside x4 in 0.114 x4 - 1.14e-7 x1 <= 0 with x4's cost
+// 1e-4, had a reduced cost of 1e-10 and was left at 0, and the LP's optimum
+// 3e-5 short (the same model in units where x1's range is 3 found it). An
+// LP where such a column's reduced cost over its range exceeds the
+// tolerance is solved again by the primal simplex with its costs raised
+// (by a power of two, to kLargestRaisedCost at most) until that reduced
+// cost lies beyond the tolerance, then once more from there with its own.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -87,6 +96,14 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP solved again with a tighter primal tolerance where its point
   // breaks a row once its columns are taken into their bounds.
   void solve_within_bounds();
+  // The smallest reduced cost of a column left at a bound that its cost
+  // pushes from, whose reduced cost within the dual tolerance over its
+  // range is worth more than the tolerance: 0 when there is none.
+  double idle_reduced_cost() const;
+  // The LP solved again by the primal simplex from where it ended, its
+  // costs raised so that reduced lies beyond the dual tolerance, and then
+  // with its own costs.
+  void solve_with_costs_raised(double reduced);
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
