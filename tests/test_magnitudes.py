@@ -933,6 +933,18 @@ MODELS = {
         m.addConstr(-2 * x7 >= 5.9)
         m.addConstr(0.02 * x0 >= -12.5)
         """, 2280000),
+    # 1.35e11 x3 is 449750 at x3's lower bound: x2 = 3 and x4 = 0 use what
+    # the side leaves. CLP held x3 1.3e-11 under that bound, within its
+    # tolerance, and took x2 = 4; CBC's check, which moves the point onto
+    # its bounds, refused it at every node: INFEASIBLE on the CBC paths.
+    "column_of_small_bounds_beside_1e11": ("""
+        m = Model()
+        x2 = m.addVar(ub=4, obj=900)
+        x3 = m.addVar(lb=3.3284516043136734e-06, ub=3.328451604313673e-05, obj=56332500)
+        x4 = m.addVar(obj=-300000, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1.3512289e11 * x3 - 1.799e10 * x4 + 1.799 * x2 <= 449755.397)
+        """, 2887.5),
 }
 
 

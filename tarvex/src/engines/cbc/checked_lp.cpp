@@ -23,8 +23,10 @@ constexpr double kLargeCost = 1e10;
 // CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
 // primal simplex, where the unscaled reduced costs break optimality.
 constexpr int kCleanupDualInfeasible = 12;
-// CLP's scaling by the rows' and columns' largest coefficients.
+// CLP's scaling by the rows' and columns' largest coefficients, and by the
+// geometric means of their coefficients.
 constexpr int kEquilibriumScaling = 1;
+constexpr int kGeometricScaling = 2;
 // OsiClp's special options: solve on a reduced copy (two kinds), keep the
 // scaling computed once.
 constexpr unsigned kCrunch = 1;
@@ -41,13 +43,15 @@ OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
 
 void CheckedClp::initialSolve() {
   OsiClpSolverInterface::initialSolve();
-  if (wrong_row_dual()) solve_in_row_terms();
+  if (wrong_row_dual()) solve_scaled(kEquilibriumScaling, false);
+  if (breaks_rows_at_bounds()) solve_scaled(kGeometricScaling, true);
   if (infeasible()) recheck_without_costs();
 }
 
 void CheckedClp::resolve() {
   OsiClpSolverInterface::resolve();
-  if (wrong_row_dual()) solve_in_row_terms();
+  if (wrong_row_dual()) solve_scaled(kEquilibriumScaling, false);
+  if (breaks_rows_at_bounds()) solve_scaled(kGeometricScaling, true);
   if (!infeasible()) return;
   if (wide_coefficients(*this)) {
     const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
@@ -89,13 +93,48 @@ bool CheckedClp::wrong_row_dual() const {
   return false;
 }
 
-void CheckedClp::solve_in_row_terms() {
+bool CheckedClp::breaks_rows_at_bounds() const {
+  if (!isProvenOptimal()) return false;
+  const int n = getNumCols();
+  const double *x = getColSolution();
+  const double *col_lower = getColLower();
+  const double *col_upper = getColUpper();
+  std::vector<double> at(x, x + n);
+  bool moved = false;
+  for (int j = 0; j < n; ++j) {
+    const double v = std::min(std::max(x[j], col_lower[j]), col_upper[j]);
+    moved = moved || v != x[j];
+    at[static_cast<std::size_t>(j)] = v;
+  }
+  if (!moved) return false;
+  double primal = 0;
+  getDblParam(OsiPrimalTolerance, primal);
+  const CoinPackedMatrix &rows = *getMatrixByRow();
+  const double *lower = getRowLower();
+  const double *upper = getRowUpper();
+  for (int i = 0; i < getNumRows(); ++i) {
+    const CoinShallowPackedVector row = rows.getVector(i);
+    double activity = 0, size = 0;
+    for (int k = 0; k < row.getNumElements(); ++k) {
+      const double t = row.getElements()[k] * at[static_cast<std::size_t>(row.getIndices()[k])];
+      activity += t;
+      size += std::fabs(t);
+    }
+    const double side = std::max(lower[i] > -COIN_DBL_MAX ? std::fabs(lower[i]) : 0.0,
+                                 upper[i] < COIN_DBL_MAX ? std::fabs(upper[i]) : 0.0);
+    const double beyond = std::max({lower[i] - activity, activity - upper[i], 0.0});
+    if (beyond > primal * (1 + std::max(side, size))) return true;
+  }
+  return false;
+}
+
+void CheckedClp::solve_scaled(int scaling_mode, bool from_slack) {
   // OsiClp keeps the scaling it computed once, and solves some LPs on a
   // reduced copy: neither for this solve, which scales afresh.
   const unsigned options = specialOptions();
   setSpecialOptions(options & ~(kKeepScaling | kCrunch | kCrunchMore));
   const int scaling = modelPtr_->scalingFlag();
-  modelPtr_->scaling(kEquilibriumScaling);
+  modelPtr_->scaling(scaling_mode);
   modelPtr_->setWhatsChanged(0);
   bool dual = true, presolve = true;
   OsiHintStrength dual_strength = OsiHintIgnore, presolve_strength = OsiHintIgnore;
@@ -103,6 +142,10 @@ void CheckedClp::solve_in_row_terms() {
   getHintParam(OsiDoPresolveInInitial, presolve, presolve_strength);
   setHintParam(OsiDoDualInInitial, false, OsiHintDo);
   setHintParam(OsiDoPresolveInInitial, false, OsiHintDo);
+  if (from_slack) {
+    const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
+    setWarmStart(slack.get());
+  }
   OsiClpSolverInterface::initialSolve();
   setHintParam(OsiDoPresolveInInitial, presolve, presolve_strength);
   setHintParam(OsiDoDualInInitial, dual, dual_strength);

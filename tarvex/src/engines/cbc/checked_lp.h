@@ -32,6 +32,17 @@
 // tolerance once multiplied by its row's largest coefficient is solved
 // again by the primal simplex with the rows scaled by their largest
 // coefficients, in whose terms that dual is judged.
+//
+// Scaled by its largest coefficient, a row of 1.35e11 x3 + 1.8 x2 has a
+// tolerance of 1.35e4 in the model's terms: CLP held a basic x3 1.3e-11
+// under its bound of 3.3e-6, within x3's own tolerance, which gave the row
+// room for x2 = 4 where it allows 3. CBC's check, which moves the point
+// onto its bounds, refused every candidate of the node: INFEASIBLE where
+// the optimum has x2 = 3. An optimal LP whose point, moved onto its column
+// bounds, breaks a row beyond the tolerance relative to the row's size is
+// solved again by the primal simplex, scaled by the geometric means of the
+// coefficients, from the slack basis (from where it ended, the point stood
+// in those terms too).
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -56,9 +67,13 @@ class CheckedClp final : public OsiClpSolverInterface {
   // Whether a row's dual has the wrong sign beyond the dual tolerance once
   // multiplied by the row's largest coefficient.
   bool wrong_row_dual() const;
-  // The LP solved again by the primal simplex, scaled by its largest
-  // coefficients.
-  void solve_in_row_terms();
+  // Whether the point, moved onto the column bounds, breaks a row beyond
+  // the primal tolerance relative to the row's size.
+  bool breaks_rows_at_bounds() const;
+  // The LP solved again by the primal simplex, scaled by CLP's scaling
+  // mode given, from the slack basis or from where it ended (where that
+  // fails, the LP's own answer stands).
+  void solve_scaled(int scaling, bool from_slack);
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
