@@ -1021,6 +1021,35 @@ MODELS = {
         m.ModelSense = TVX.MAXIMIZE
         m.addConstr(x4 - 1e6 * x5 - 1e-5 * x1 <= 0)
         """, 3e-5),
+    # 1.35e11 x3 is 449750 at x3's lower bound: x2 = 3 and x4 = 0 use what
+    # the side leaves. CLP held x3 1.3e-11 under that bound, within its
+    # tolerance, and took x2 = 4; CBC's check, which moves the point onto
+    # its bounds, refused it at every node: INFEASIBLE on the CBC paths.
+    "column_of_small_bounds_beside_1e11": ("""
+        m = Model()
+        x2 = m.addVar(ub=4, obj=900)
+        x3 = m.addVar(lb=3.3284516043136734e-06, ub=3.328451604313673e-05, obj=56332500)
+        x4 = m.addVar(obj=-300000, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1.3512289e11 * x3 - 1.799e10 * x4 + 1.799 * x2 <= 449755.397)
+        """, 2887.5),
+    # One point: x0 = 3 puts x1 at its bound, and the last two rows then meet
+    # at one x2. HiGHS's presolve, at the MIP tolerance of 1e-9 that x2's
+    # small unit asks, found the MIP infeasible, and its relaxation without
+    # presolve ended unsettled: INFEASIBLE on the default path.
+    "one_point_where_two_rows_meet": ("""
+        m = Model()
+        x = [m.addVar(lb=1e-07, ub=TVX.INFINITY, vtype=TVX.INTEGER),
+             m.addVar(lb=-12499.999999999998, ub=6249.999999999999),
+             m.addVar(ub=0.001, obj=1e8), m.addVar(obj=-200, vtype=TVX.BINARY)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-10000 * x[0] >= -60000)
+        m.addConstr(36000 * x[0] + 2.8800000000000003 * x[1] == 126000)
+        m.addConstr(1e8 * x[2] - 1e13 * x[3] + 1.6e-07 * x[1] + 0.001 * x[0] <= 0.004)
+        m.addConstr(-2.4000000000000003e-07 * x[1] - 0.002 * x[0] - 150 * x[2] - 0.002 * x[3]
+                    <= -0.111917)
+        m.addConstr(-58500000 * x[2] + 97.5 * x[3] + 0.0702 * x[1] >= -39406.38)
+        """, 68078),
 }
 
 

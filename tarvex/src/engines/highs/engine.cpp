@@ -944,6 +944,35 @@ void solve_lp(void *highs, const Problem &p, const Columns &cols, const std::vec
   out.results.stats = total;
 }
 
+// A relaxation whose simplex ended unsettled neither confirms nor refutes
+// the claim: its feasible set may be a sliver, as that of a MIP whose only
+// point lies where rows of 5.85e7 x2 and of 150 x2 meet, which presolve
+// found infeasible at a MIP tolerance of 1e-9 and which without presolve
+// has its optimum. The MIP is solved again without presolve; only a point
+// of that run replaces the answer.
+void retry_unsettled_relaxation(void *highs, const Problem &p, const Columns &cols,
+                                const std::vector<double> &scales, const Listener &listener,
+                                SolveOutcome &out) {
+  Options o(highs, p.log());
+  o.flag("solve_relaxation", false);
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError || out_of_time(highs, p) ||
+      p.context.stop_requested()) {
+    return;
+  }
+  SolveOutcome again;
+  run_and_read(highs, p, cols, false, scales, listener, again);
+  if (again.code != TVX_ERROR_OKAY || !again.results.x ||
+      (again.results.status != TVX_STATUS_OPTIMAL &&
+       again.results.status != TVX_STATUS_SUB_OPTIMAL)) {
+    p.log().line(
+        "HiGHS answered INFEASIBLE; its relaxation was left unsettled, and without "
+        "presolve the MIP has no point either.");
+    return;
+  }
+  p.log().line("HiGHS answered INFEASIBLE, but without presolve it found a point.");
+  out = std::move(again);
+}
+
 // HiGHS answered a MIP INFEASIBLE whose presolve had dropped coefficients,
 // when a point of its relaxation kept to the MIP. So the claim is put to
 // the relaxation without presolve, one LP: where its point keeps to the
@@ -967,6 +996,10 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   Results relaxation;
   relaxation.status = TVX_STATUS_SUB_OPTIMAL;  // a point to read
   read_point(highs, cols, false, scales, relaxation);
+  if (Highs_getModelStatus(highs) == kHighsModelStatusUnknown) {
+    retry_unsettled_relaxation(highs, p, cols, scales, listener, out);
+    return;
+  }
   if (Highs_getModelStatus(highs) != kHighsModelStatusOptimal || !relaxation.x ||
       !point_violation(p, *relaxation.x).empty()) {
     p.log().line("HiGHS answered INFEASIBLE; its relaxation has no point that refutes it.");
