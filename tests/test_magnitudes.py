@@ -933,6 +933,18 @@ MODELS = {
         m.addConstr(-2 * x7 >= 5.9)
         m.addConstr(0.02 * x0 >= -12.5)
         """, 2280000),
+    # At z = 0 the first row wants x >= 5e-4, the second allows 4.57e-4:
+    # z = 1, x = 6e-4. The feasibility pump's point at z = 0, x = 4.57e-4
+    # broke the first row by 1.7e-6, within CLP's tolerance in its scaled
+    # terms and CBC's check: -0.777 on the CBC paths.
+    "small_terms_of_a_big_m_row_broken_within_the_scaled_tolerance": ("""
+        m = Model()
+        x = m.addVar(ub=1e-3, obj=-1700)
+        y = m.addVar(ub=0.3, obj=-0.015)
+        z = m.addVar(vtype=TVX.BINARY, obj=20)
+        m.addConstr(35 * y - 2.5e9 * z - 0.04 * x <= -2e-5)
+        m.addConstr(-1000 * z + 10000 * y + 7e6 * x <= 3200)
+        """, 20 - 1700 * 6e-4),
 }
 
 
