@@ -945,6 +945,19 @@ MODELS = {
         m.addConstr(35 * y - 2.5e9 * z - 0.04 * x <= -2e-5)
         m.addConstr(-1000 * z + 10000 * y + 7e6 * x <= 3200)
         """, 20 - 1700 * 6e-4),
+    # At z = 0 the second row wants x >= 0.00625, which leaves u 1e-6: -2.
+    # CBC's check of the candidate, unscaled at a tolerance of 1e-8, met the
+    # row with v = -1e-8 and x = 0 and took v = 0: -9 (u = 3e-6), the row
+    # broken by 1e-5, which the answer check allowed.
+    "bound_drift_times_a_large_coefficient_meeting_a_small_side": ("""
+        m = Model()
+        x = m.addVar(obj=160)
+        u = m.addVar(ub=4e-6, obj=-3e6)
+        v = m.addVar(ub=5e-4, obj=-2500)
+        z = m.addVar(vtype=TVX.BINARY, obj=50)
+        m.addConstr(32 * x + 1e5 * u <= 0.3)
+        m.addConstr(1000 * v - 1e6 * z - 0.0016 * x <= -1e-5)
+        """, -2),
 }
 
 

@@ -9,6 +9,8 @@
 #include <CoinPackedMatrix.hpp>
 #include <CoinWarmStart.hpp>
 
+#include "core/numeric.h"
+
 namespace tvx {
 namespace {
 
@@ -23,6 +25,9 @@ constexpr double kLargeCost = 1e10;
 // CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
 // primal simplex, where the unscaled reduced costs break optimality.
 constexpr int kCleanupDualInfeasible = 12;
+// How much tighter the primal tolerance of a solve again is where the
+// columns' drift beyond their bounds holds a row (breaks_rows_within_bounds).
+constexpr double kTighter = 0.01;
 // CLP's scaling by the rows' and columns' largest coefficients.
 constexpr int kEquilibriumScaling = 1;
 // OsiClp's special options: solve on a reduced copy (two kinds), keep the
@@ -43,6 +48,7 @@ void CheckedClp::initialSolve() {
   OsiClpSolverInterface::initialSolve();
   if (wrong_row_dual()) solve_in_row_terms();
   if (infeasible()) recheck_without_costs();
+  if (breaks_rows_within_bounds()) solve_tighter();
 }
 
 void CheckedClp::resolve() {
@@ -111,6 +117,56 @@ void CheckedClp::solve_in_row_terms() {
   setSpecialOptions(options);
   // Where that fails, the LP's own answer stands.
   if (!isProvenOptimal()) OsiClpSolverInterface::resolve();
+}
+
+bool CheckedClp::breaks_rows_within_bounds() const {
+  if (!isProvenOptimal()) return false;
+  const int n = getNumCols();
+  const double *x = getColSolution();
+  const double *lower = getColLower();
+  const double *upper = getColUpper();
+  std::vector<double> within(x, x + n);
+  bool moved = false;
+  for (int j = 0; j < n; ++j) {
+    const double v = std::min(std::max(x[j], lower[j]), upper[j]);
+    moved = moved || v != x[j];
+    within[to_size(j)] = v;
+  }
+  if (!moved) return false;
+  const double tolerance = modelPtr_->primalTolerance();
+  const CoinPackedMatrix &rows = *getMatrixByRow();
+  const double *row_lower = getRowLower();
+  const double *row_upper = getRowUpper();
+  // How far a row's activity at the point lies outside its sides, relative
+  // to the tolerance allowed for its side and terms there.
+  const auto excess = [&](int i, const double *at) {
+    const CoinShallowPackedVector row = rows.getVector(i);
+    double activity = 0, size = 0;
+    for (int k = 0; k < row.getNumElements(); ++k) {
+      const double t = row.getElements()[k] * at[row.getIndices()[k]];
+      activity += t;
+      size += std::fabs(t);
+    }
+    const double low = row_lower[i], high = row_upper[i];
+    const double beyond = std::max({low - activity, activity - high, 0.0});
+    const double side = std::max(low > -COIN_DBL_MAX ? std::fabs(low) : 0.0,
+                                 high < COIN_DBL_MAX ? std::fabs(high) : 0.0);
+    return beyond / (tolerance * (1 + std::max(side, size)));
+  };
+  for (int i = 0; i < getNumRows(); ++i) {
+    if (excess(i, within.data()) > 1 && excess(i, x) <= 1) return true;
+  }
+  return false;
+}
+
+void CheckedClp::solve_tighter() {
+  const double tolerance = modelPtr_->primalTolerance();
+  modelPtr_->setPrimalTolerance(tolerance * kTighter);
+  OsiClpSolverInterface::initialSolve();
+  const bool kept = isProvenOptimal() && !breaks_rows_within_bounds();
+  modelPtr_->setPrimalTolerance(tolerance);
+  // Where that fails, the LP's own answer stands.
+  if (!kept) OsiClpSolverInterface::initialSolve();
 }
 
 bool CheckedClp::infeasible() const {

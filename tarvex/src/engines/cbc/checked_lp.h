@@ -32,6 +32,15 @@
 // tolerance once multiplied by its row's largest coefficient is solved
 // again by the primal simplex with the rows scaled by their largest
 // coefficients, in whose terms that dual is judged.
+//
+// CLP holds a column anywhere within its primal tolerance of its bounds,
+// which a large coefficient makes a move of a row that no point within the
+// bounds makes: CBC's check of a candidate, unscaled at 1e-8, met
+// 1000 v - 0.0016 x <= -1e-5 at v = -1e-8 and x = 0, took v = 0, and the
+// row broke by 1e-5 (x = 0.00625 meets it): an optimum of -9 for -2. An
+// LP solved from scratch whose point breaks a row once its columns are
+// moved into their bounds, and meets it where they are, is solved again
+// with a tighter primal tolerance.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -59,6 +68,11 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP solved again by the primal simplex, scaled by its largest
   // coefficients.
   void solve_in_row_terms();
+  // Whether the optimal point breaks a row once its columns are moved into
+  // their bounds, which it meets where they are.
+  bool breaks_rows_within_bounds() const;
+  // The LP solved again from scratch with a tighter primal tolerance.
+  void solve_tighter();
 };
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
