@@ -163,10 +163,10 @@ void CheckedClp::solve_tighter() {
   const double tolerance = modelPtr_->primalTolerance();
   modelPtr_->setPrimalTolerance(tolerance * kTighter);
   OsiClpSolverInterface::initialSolve();
-  const bool kept = isProvenOptimal() && !breaks_rows_within_bounds();
   modelPtr_->setPrimalTolerance(tolerance);
+  if (isProvenOptimal() && !breaks_rows_within_bounds()) return;
   // Where that fails, the LP's own answer stands.
-  if (!kept) OsiClpSolverInterface::initialSolve();
+  OsiClpSolverInterface::initialSolve();
 }
 
 bool CheckedClp::infeasible() const {
