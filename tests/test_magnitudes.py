@@ -1050,6 +1050,31 @@ MODELS = {
                     <= -0.111917)
         m.addConstr(-58500000 * x[2] + 97.5 * x[3] + 0.0702 * x[1] >= -39406.38)
         """, 68078),
+    # At z = 0 the first row wants x >= 5e-4, the second allows 4.57e-4:
+    # z = 1, x = 6e-4. The feasibility pump's point at z = 0, x = 4.57e-4
+    # broke the first row by 1.7e-6, within CLP's tolerance in its scaled
+    # terms and CBC's check: -0.777 on the CBC paths.
+    "small_terms_of_a_big_m_row_broken_within_the_scaled_tolerance": ("""
+        m = Model()
+        x = m.addVar(ub=1e-3, obj=-1700)
+        y = m.addVar(ub=0.3, obj=-0.015)
+        z = m.addVar(vtype=TVX.BINARY, obj=20)
+        m.addConstr(35 * y - 2.5e9 * z - 0.04 * x <= -2e-5)
+        m.addConstr(-1000 * z + 10000 * y + 7e6 * x <= 3200)
+        """, 20 - 1700 * 6e-4),
+    # At z = 0 the second row wants x >= 0.00625, which leaves u 1e-6: -2.
+    # CBC's check of the candidate, unscaled at a tolerance of 1e-8, met the
+    # row with v = -1e-8 and x = 0 and took v = 0: -9 (u = 3e-6), the row
+    # broken by 1e-5, which the answer check allowed.
+    "bound_drift_times_a_large_coefficient_meeting_a_small_side": ("""
+        m = Model()
+        x = m.addVar(obj=160)
+        u = m.addVar(ub=4e-6, obj=-3e6)
+        v = m.addVar(ub=5e-4, obj=-2500)
+        z = m.addVar(vtype=TVX.BINARY, obj=50)
+        m.addConstr(32 * x + 1e5 * u <= 0.3)
+        m.addConstr(1000 * v - 1e6 * z - 0.0016 * x <= -1e-5)
+        """, -2),
 }
 
 

@@ -85,7 +85,8 @@ class Watcher final : public CbcEventHandler {
         if (x == nullptr) break;
         const int n = watch_->problem->model.num_vars();
         if (!point_violation(*watch_->problem, std::vector<double>(x, x + n)).empty() ||
-            !keeps_sets(*getModel(), x) || breaks_held_rows(*getModel(), x)) {
+            !keeps_sets(*getModel(), x) || breaks_held_rows(*getModel(), x) ||
+            breaks_rows(*getModel(), x)) {
           return killSolution;
         }
         if (which == beforeSolution2 && watch_->search != nullptr &&

@@ -98,16 +98,18 @@ class RoundingGate final : public CbcObject {
   // Whether the candidate x breaks a row of lp once the columns its rows
   // hold at lp's bounds take them (held_columns).
   bool breaks_held_rows(const OsiSolverInterface &lp, const double *x, double tolerance) const {
-    const int n = std::min(lp.getNumCols(), int_size(integer_));
-    std::vector<double> rounded(x, x + n);
-    for (int j = 0; j < n; ++j) {
-      if (integer_[to_size(j)]) rounded[to_size(j)] = std::nearbyint(x[j]);
-    }
-    const HeldColumns h = held_columns(lp, rounded, lp.getColLower(), lp.getColUpper());
+    const HeldColumns h =
+        held_columns(lp, rounded_point(lp, x), lp.getColLower(), lp.getColUpper());
     for (int i = 0; i < lp.getNumRows(); ++i) {
       if (held_break(row_terms(lp, i), h, tolerance)) return true;
     }
     return false;
+  }
+
+  // Whether the candidate x breaks a row of lp as choose judges a node's
+  // point.
+  bool breaks_rows(const OsiSolverInterface &lp, const double *x, double tolerance) const {
+    return worst_row(lp, rounded_point(lp, x).data(), nullptr, tolerance) >= 0;
   }
 
  private:
@@ -122,6 +124,16 @@ class RoundingGate final : public CbcObject {
     int cut = -1;
     std::vector<double> held;
   };
+
+  // The candidate x with its integer columns rounded.
+  std::vector<double> rounded_point(const OsiSolverInterface &lp, const double *x) const {
+    const int n = std::min(lp.getNumCols(), int_size(integer_));
+    std::vector<double> out(x, x + n);
+    for (int j = 0; j < n; ++j) {
+      if (integer_[to_size(j)]) out[to_size(j)] = std::nearbyint(x[j]);
+    }
+    return out;
+  }
 
   // The terms and sides of a row of the LP or of a cut of the pool.
   struct Terms {
@@ -622,16 +634,31 @@ CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer,
   return new RoundingGate(model, std::move(integer), pool);
 }
 
-bool breaks_held_rows(const CbcModel &model, const double *x) {
+namespace {
+
+// Whether the gate of model's search finds that the candidate x breaks a
+// row of the continuous LP by judge, a member of the gate.
+template <typename Judge>
+bool gate_finds(const CbcModel &model, const double *x, Judge judge) {
   const OsiSolverInterface *lp = model.continuousSolver();
   if (lp == nullptr) return false;
   double tolerance = 0;
   lp->getDblParam(OsiPrimalTolerance, tolerance);
   for (int i = 0; i < model.numberObjects(); ++i) {
     const auto *gate = dynamic_cast<const RoundingGate *>(model.objects()[i]);
-    if (gate != nullptr) return gate->breaks_held_rows(*lp, x, tolerance);
+    if (gate != nullptr) return (gate->*judge)(*lp, x, tolerance);
   }
   return false;
+}
+
+}  // namespace
+
+bool breaks_held_rows(const CbcModel &model, const double *x) {
+  return gate_finds(model, x, &RoundingGate::breaks_held_rows);
+}
+
+bool breaks_rows(const CbcModel &model, const double *x) {
+  return gate_finds(model, x, &RoundingGate::breaks_rows);
 }
 
 }  // namespace tvx
