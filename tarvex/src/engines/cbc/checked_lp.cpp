@@ -145,6 +145,12 @@ void CheckedClp::recheck_without_costs() {
   setHintParam(OsiDoDualInResolve, dual, strength);
 }
 
+bool large_costs(const OsiSolverInterface &lp) {
+  const double *cost = lp.getObjCoefficients();
+  return std::any_of(cost, cost + lp.getNumCols(),
+                     [](double c) { return std::fabs(c) >= kLargeCost; });
+}
+
 bool wide_coefficients(const OsiSolverInterface &lp) {
   const CoinPackedMatrix &m = *lp.getMatrixByCol();
   const double *value = m.getElements();

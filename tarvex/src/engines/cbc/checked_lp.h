@@ -13,7 +13,9 @@
 // basis too: a relaxation whose one point pays a penalty of 1e17. As
 // feasibility does not depend on the costs, an LP with a large cost found
 // infeasible is asked again without them, and one that has a point is
-// solved from it by the primal simplex.
+// solved from it by the primal simplex. Strong branching, whose hot starts
+// this cannot reach either, is not for such LPs: beside an incumbent, over
+// costs of 2.5e16, they dropped the root's better arm, and the optimum with it.
 //
 // CLP judges optimality in its scaled terms, where the reduced cost of a
 // column beside a large coefficient can fall under its dual tolerance: an
@@ -63,6 +65,9 @@ class CheckedClp final : public OsiClpSolverInterface {
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
 bool wide_coefficients(const OsiSolverInterface &lp);
+// Whether lp has a cost of kLargeCost or more, whose LPs CLP's dual simplex
+// may find infeasible that are not.
+bool large_costs(const OsiSolverInterface &lp);
 
 }  // namespace tvx
 
