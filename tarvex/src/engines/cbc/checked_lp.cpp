@@ -21,8 +21,9 @@ constexpr double kWide = 1e6;
 // simplex fails on, scaled or not.
 constexpr double kLargeCost = 1e10;
 // CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
-// primal simplex, where the unscaled reduced costs break optimality.
-constexpr int kCleanupDualInfeasible = 12;
+// primal simplex, where the unscaled point breaks a bound or a row, or the
+// unscaled reduced costs break optimality.
+constexpr int kCleanupInfeasible = 13;
 // CLP's scaling by the rows' and columns' largest coefficients.
 constexpr int kEquilibriumScaling = 1;
 // OsiClp's special options: solve on a reduced copy (two kinds), keep the
@@ -33,7 +34,7 @@ constexpr unsigned kKeepScaling = 131072;
 
 }  // namespace
 
-CheckedClp::CheckedClp() { setCleanupScaling(kCleanupDualInfeasible); }
+CheckedClp::CheckedClp() { setCleanupScaling(kCleanupInfeasible); }
 
 OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
   return copy_data ? new CheckedClp(*this) : new CheckedClp();

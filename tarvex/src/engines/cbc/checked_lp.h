@@ -21,9 +21,11 @@
 // column beside a large coefficient can fall under its dual tolerance: an
 // LP called optimal at x0 = 0 whose reduced cost of x0 was -0.017 in the
 // model's terms (x0 beside -1e10 in a big-M row) hid the node's better
-// point, and the search answered 3.04 for 3.057. CLP says so in its
-// secondary status, and an LP so ended is solved on unscaled by the primal
-// simplex from where it ended.
+// point, and the search answered 3.04 for 3.057. Its point likewise: x0
+// near -2.5e14 beside 1e-5 was left 0.97 beyond its branch's bound, and
+// each arm was lost with the point the bound rounded x0 to. CLP says so in
+// its secondary status, and an LP so ended is solved on unscaled by the
+// primal simplex from where it ended.
 //
 // CLP scales a row whose coefficients span many orders of magnitude by
 // their geometric mean, and judges its dual in those terms: a dual of
