@@ -216,6 +216,23 @@ CREEPING_ROWS = [([(2, 2.25), (1, -3), (0, 3), (3, 0.5)], ">=", -5.25),
 HELD_ALONE = ([("C", 0, INF, -3e-6), ("C", 0, INF, 1e12), ("I", 0, 1, 1)], TVX.MINIMIZE,
               [([(0, 1)], "==", 3), ([(1, 3), (0, 3)], "==", 15)], [])
 
+# Costs of 1e17 beside 2.5 and 0.5, and a big-M row. The lazy row leaves
+# x3 at -1.905 in the root's LP, whose rounding down to -2 is a point of
+# 9.584e17: strong branching from there found the arm x3 >= -1 (the optimum
+# 108e17 / 13 - 249.5) infeasible, and that point was taken.
+PENALTIES = ([("C", -3, 2, -2e17), ("C", -3, 2, -3e17), ("C", 0, 4, 1e17), ("I", -3, 2, 1e17),
+              ("C", 0.25, 100, -2.5), ("I", 0, 1, 0.5)], TVX.MINIMIZE,
+             [([(2, 0.1), (0, 0.2), (1, -0.3)], "==", 0.5),
+              ([(2, 3e7), (0, 3e7), (1, 2e7)], "<=", -8e7), ([(4, 1), (5, -1e8)], "<=", 0.75)], [])
+
+# Terms of 2.5e9 that cancel to leave 0.5 beside 1e-5 x0, x0 a free integer
+# near -2.5e14. CLP ended the LPs of both arms on x0 optimal in its scaled
+# terms only, x0 off its branch's bound by up to 0.97, and each arm was lost
+# with the point its bound rounded x0 to: INFEASIBLE, with the row up front.
+CANCELLING = ([("I", -INF, INF, -1), ("C", -2, INF, 3), ("I", 0, 1, -1)], TVX.MAXIMIZE,
+              [([(1, 1), (0, -1)], ">=", 0), ([(2, -2.5e9), (0, -1e-5), (1, 0.001)], "<=", 0.50102)],
+              [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -263,6 +280,11 @@ SCALED = [
     ("column in units of 2^-11", SMALL_UNIT, [([(1, 1e4), (0, 1)], "<=", 9)], 25.0),
     ("coefficient 2.6e8 on a column an equality holds alone", HELD_ALONE,
      [([(0, 2.6e8), (1, -4.27e-5)], "<=", 779999999.678)], None),
+    ("costs of 1e17 beside a big-M row", PENALTIES, [([(0, 0.5), (1, -1), (3, 1)], ">=", -0.059)],
+     108e17 / 13 - 249.5),
+    # x0 = -250000000050302, x1 = -2 (the row tight), within an ulp of 2.5e9.
+    ("terms of 2.5e9 cancelling beside 1e-5 x0", CANCELLING, [([(1, 1), (2, 2.25)], "<=", 1)],
+     250000000050295.0),
 ]
 
 
@@ -428,6 +450,7 @@ UNITS = [
     ("coefficient 1e-6 bounds the ray at 5e12", 1e-3, None),
     ("equality of 1.7e7 pins a column beside a ray", 1e3, None),
     ("equality of 1.7e7 pins a column beside a ray", 100, [1e-2, 1, 1e3, 1, 1, 1e4, 1, 1, 1]),
+    ("costs of 1e17 beside a big-M row", 1e3, [1, 1, 1, 1, 1e2, 1]),
 ]
 
 

@@ -24,11 +24,13 @@ constexpr double kWide = 1e6;
 // simplex fails on, scaled or not.
 constexpr double kLargeCost = 1e10;
 // CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
-// primal simplex, where the unscaled reduced costs break optimality.
-constexpr int kCleanupDualInfeasible = 12;
+// primal simplex, where the unscaled point breaks a bound or a row, or the
+// unscaled reduced costs break optimality.
+constexpr int kCleanupInfeasible = 13;
 // CLP's secondary status of an LP optimal in its scaled terms only: the
-// unscaled reduced costs break optimality, alone or with the rows.
-constexpr int kUnscaledDualInfeasible = 3;
+// unscaled point breaks a bound or a row, the unscaled reduced costs break
+// optimality, or both.
+constexpr int kUnscaledPrimalInfeasible = 2;
 constexpr int kUnscaledBothInfeasible = 4;
 // A reduced cost at or below this share of the largest cost is rounding,
 // whatever its column's range.
@@ -90,7 +92,7 @@ bool breaks_within_bounds(const OsiSolverInterface &lp, double tolerance) {
 
 }  // namespace
 
-CheckedClp::CheckedClp() { setCleanupScaling(kCleanupDualInfeasible); }
+CheckedClp::CheckedClp() { setCleanupScaling(kCleanupInfeasible); }
 
 OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
   return copy_data ? new CheckedClp(*this) : new CheckedClp();
@@ -141,7 +143,7 @@ void CheckedClp::clp_solve(bool initial) {
 
 bool CheckedClp::scaled_only() const {
   const int secondary = modelPtr_->secondaryStatus();
-  return secondary == kUnscaledDualInfeasible || secondary == kUnscaledBothInfeasible;
+  return secondary >= kUnscaledPrimalInfeasible && secondary <= kUnscaledBothInfeasible;
 }
 
 bool CheckedClp::wrong_row_dual() const {
@@ -331,6 +333,12 @@ void CheckedClp::recheck_without_costs() {
   setHintParam(OsiDoDualInResolve, false, OsiHintDo);
   clp_solve(false);
   setHintParam(OsiDoDualInResolve, dual, strength);
+}
+
+bool large_costs(const OsiSolverInterface &lp) {
+  const double *cost = lp.getObjCoefficients();
+  return std::any_of(cost, cost + lp.getNumCols(),
+                     [](double c) { return std::fabs(c) >= kLargeCost; });
 }
 
 bool wide_coefficients(const OsiSolverInterface &lp) {

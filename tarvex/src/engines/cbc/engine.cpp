@@ -208,9 +208,10 @@ void configure(CbcModel &cbc, const Problem &p, const Formulation &f,
   cbc.setNumberBeforeTrust(0);
   // Strong branching where the formulation is the model's own MIP: CLP's
   // hot starts asserted on a switch beside a set. Not where the matrix is
-  // wide either, whose LPs the hot starts would find infeasible unchecked
-  // (checked_lp.h).
-  cbc.setNumberStrong(set_free(f) && !wide_coefficients(base) ? kStrongCandidates : 0);
+  // wide or a cost large either, whose LPs the hot starts would find
+  // infeasible unchecked (checked_lp.h).
+  cbc.setNumberStrong(
+      set_free(f) && !wide_coefficients(base) && !large_costs(base) ? kStrongCandidates : 0);
   add_search_aids(cbc, p, f, base);
   set_limits(cbc, p, f, seconds);
   if (!start.empty()) {
