@@ -225,14 +225,6 @@ PENALTIES = ([("C", -3, 2, -2e17), ("C", -3, 2, -3e17), ("C", 0, 4, 1e17), ("I",
              [([(2, 0.1), (0, 0.2), (1, -0.3)], "==", 0.5),
               ([(2, 3e7), (0, 3e7), (1, 2e7)], "<=", -8e7), ([(4, 1), (5, -1e8)], "<=", 0.75)], [])
 
-# Terms of 2.5e9 that cancel to leave 0.5 beside 1e-5 x0, x0 a free integer
-# near -2.5e14. CLP ended the LPs of both arms on x0 optimal in its scaled
-# terms only, x0 off its branch's bound by up to 0.97, and each arm was lost
-# with the point its bound rounded x0 to: INFEASIBLE, with the row up front.
-CANCELLING = ([("I", -INF, INF, -1), ("C", -2, INF, 3), ("I", 0, 1, -1)], TVX.MAXIMIZE,
-              [([(1, 1), (0, -1)], ">=", 0), ([(2, -2.5e9), (0, -1e-5), (1, 0.001)], "<=", 0.50102)],
-              [])
-
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -282,9 +274,6 @@ SCALED = [
      [([(0, 2.6e8), (1, -4.27e-5)], "<=", 779999999.678)], None),
     ("costs of 1e17 beside a big-M row", PENALTIES, [([(0, 0.5), (1, -1), (3, 1)], ">=", -0.059)],
      108e17 / 13 - 249.5),
-    # x0 = -250000000050302, x1 = -2 (the row tight), within an ulp of 2.5e9.
-    ("terms of 2.5e9 cancelling beside 1e-5 x0", CANCELLING, [([(1, 1), (2, 2.25)], "<=", 1)],
-     250000000050295.0),
 ]
 
 

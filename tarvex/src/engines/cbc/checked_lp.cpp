@@ -24,13 +24,11 @@ constexpr double kWide = 1e6;
 // simplex fails on, scaled or not.
 constexpr double kLargeCost = 1e10;
 // CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
-// primal simplex, where the unscaled point breaks a bound or a row, or the
-// unscaled reduced costs break optimality.
-constexpr int kCleanupInfeasible = 13;
+// primal simplex, where the unscaled reduced costs break optimality.
+constexpr int kCleanupDualInfeasible = 12;
 // CLP's secondary status of an LP optimal in its scaled terms only: the
-// unscaled point breaks a bound or a row, the unscaled reduced costs break
-// optimality, or both.
-constexpr int kUnscaledPrimalInfeasible = 2;
+// unscaled reduced costs break optimality, alone or with the rows.
+constexpr int kUnscaledDualInfeasible = 3;
 constexpr int kUnscaledBothInfeasible = 4;
 // A reduced cost at or below this share of the largest cost is rounding,
 // whatever its column's range.
@@ -92,7 +90,7 @@ bool breaks_within_bounds(const OsiSolverInterface &lp, double tolerance) {
 
 }  // namespace
 
-CheckedClp::CheckedClp() { setCleanupScaling(kCleanupInfeasible); }
+CheckedClp::CheckedClp() { setCleanupScaling(kCleanupDualInfeasible); }
 
 OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
   return copy_data ? new CheckedClp(*this) : new CheckedClp();
@@ -143,7 +141,7 @@ void CheckedClp::clp_solve(bool initial) {
 
 bool CheckedClp::scaled_only() const {
   const int secondary = modelPtr_->secondaryStatus();
-  return secondary >= kUnscaledPrimalInfeasible && secondary <= kUnscaledBothInfeasible;
+  return secondary == kUnscaledDualInfeasible || secondary == kUnscaledBothInfeasible;
 }
 
 bool CheckedClp::wrong_row_dual() const {
@@ -335,12 +333,6 @@ void CheckedClp::recheck_without_costs() {
   setHintParam(OsiDoDualInResolve, dual, strength);
 }
 
-bool large_costs(const OsiSolverInterface &lp) {
-  const double *cost = lp.getObjCoefficients();
-  return std::any_of(cost, cost + lp.getNumCols(),
-                     [](double c) { return std::fabs(c) >= kLargeCost; });
-}
-
 bool wide_coefficients(const OsiSolverInterface &lp) {
   const CoinPackedMatrix &m = *lp.getMatrixByCol();
   const double *value = m.getElements();
@@ -355,6 +347,12 @@ bool wide_coefficients(const OsiSolverInterface &lp) {
     }
   }
   return largest >= kWide * smallest;
+}
+
+bool large_costs(const OsiSolverInterface &lp) {
+  const double *cost = lp.getObjCoefficients();
+  return std::any_of(cost, cost + lp.getNumCols(),
+                     [](double c) { return std::fabs(c) >= kLargeCost; });
 }
 
 }  // namespace tvx

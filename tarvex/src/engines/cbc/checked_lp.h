@@ -21,18 +21,16 @@
 // column beside a large coefficient can fall under its dual tolerance: an
 // LP called optimal at x0 = 0 whose reduced cost of x0 was -0.017 in the
 // model's terms (x0 beside -1e10 in a big-M row) hid the node's better
-// point, and the search answered 3.04 for 3.057. Its point likewise: x0
-// near -2.5e14 beside 1e-5 was left 0.97 beyond its branch's bound, and
-// each arm was lost with the point the bound rounded x0 to. CLP says so in
-// its secondary status, and an LP so ended is solved on unscaled by the
-// primal simplex from where it ended. That simplex, without the scaling
-// that made its pivots fair, can call a bounded LP unbounded: a column of
-// 1.767e-6 beside 8e9 in an equality moves the other by 2.2e-16 per unit,
-// below its pivot tolerance, and the root LP of a relaxation the settling
-// had found without a ray (relaxation.h) ended the search without an
-// answer. An LP the cleanup ends unbounded keeps the answer of its scaled
-// solve, and its row duals and reduced costs (below) go unchecked: they
-// are off in unscaled terms by nature.
+// point, and the search answered 3.04 for 3.057. CLP says so in its
+// secondary status, and an LP so ended is solved on unscaled by the primal
+// simplex from where it ended. That simplex, without the scaling that made
+// its pivots fair, can call a bounded LP unbounded: a column of 1.767e-6
+// beside 8e9 in an equality moves the other by 2.2e-16 per unit, below its
+// pivot tolerance, and the root LP of a relaxation the settling had found
+// without a ray (relaxation.h) ended the search without an answer. An LP
+// the cleanup ends unbounded keeps the answer of its scaled solve, and its
+// row duals and reduced costs (below) go unchecked: they are off in
+// unscaled terms by nature.
 //
 // CLP scales a row whose coefficients span many orders of magnitude by
 // their geometric mean, and judges its dual in those terms: a dual of
@@ -90,7 +88,7 @@ class CheckedClp final : public OsiClpSolverInterface {
   // unbounded.
   void clp_solve(bool initial);
   // Whether CLP found the LP optimal in its scaled terms only, the unscaled
-  // point or reduced costs breaking feasibility or optimality.
+  // reduced costs breaking optimality.
   bool scaled_only() const;
   // Whether a row's dual has the wrong sign beyond the dual tolerance once
   // multiplied by the row's largest coefficient.
