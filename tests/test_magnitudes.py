@@ -465,6 +465,24 @@ MODELS = {
         m.addConstr(x1 <= 3)
         m.addConstr(80552160 * x2 - 56277000 * x3 <= 0)
         """, 1650),
+    # x5 grows without end from x0 = 0, x1 = 2, on = 1. The search for a point
+    # kept the rows the ray enters (the last two) as free rows, which CBC's
+    # mixed-integer rounding read as constraints: x1 <= 4e-6 on (x1 <= 4 x5 <=
+    # 4e-6 x0) cut off every point, INFEASIBLE.
+    "ray_entering_rows_beside_a_variable_bound": ("""
+        m = Model()
+        x0 = m.addVar(vtype=TVX.BINARY)
+        x1 = m.addVar(ub=3)
+        x2 = m.addVar(ub=1)
+        x5 = m.addVar(obj=1)
+        on = m.addVar(vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x1 <= 3 * on)
+        m.addConstr(x0 + x1 >= 2)
+        m.addConstr(4 * x5 - x1 >= -3)
+        m.addConstr(1e6 * x5 - x0 >= -1)
+        m.addSOS(TVX.SOS_TYPE2, [x0, x2, x1], [1, 2, 3])
+        """, UNBOUNDED),
     # x9 - 1e4 x10 - 1e-5 x6 + 1e-4 x7 - x13 <= -1e-5 in other units: x13 =
     # -1e4 needs x9 <= -9e-5, below its bound. The completion of the rounded
     # root point held x9 1e-10 under its bound 0, where 1e11 x9 made up the

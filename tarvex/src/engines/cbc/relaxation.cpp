@@ -692,7 +692,10 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
     lp->setObjCoeff(j, 0.0);
     if (f_.integer[to_size(j)]) lp->setInteger(j);
   }
-  for (int i : entered) lp->setRowBounds(i, -lp->getInfinity(), lp->getInfinity());
+  // Out of the LP, not free: CGL's mixed-integer rounding takes a free row
+  // for a constraint (-x0 + 1e6 x5 and -x1 + 4 x5 gave the cut x1 <= 4e-6 x9
+  // beside x1 <= 3 x9, which cut off the only point).
+  if (!entered.empty()) lp->deleteRows(int_size(entered), entered.data());
   CbcModel cbc(*lp);
   cbc.passInMessageHandler(&quiet_);
   cbc.setLogLevel(0);
@@ -711,7 +714,7 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
   cbc.addObjects(int_size(raw), raw.data());
   cbc.setNumberBeforeTrust(0);
   cbc.setNumberStrong(0);
-  add_search_aids(cbc, p_, f_, lp_);
+  add_search_aids(cbc, p_, f_, *lp);
   cbc.setUseElapsedTime(true);
   if (left < 1e9) cbc.setMaximumSeconds(left);
   cbc.setIntegerTolerance(p_.param(Param::MIP_IntegerTolerance));
