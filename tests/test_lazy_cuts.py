@@ -716,6 +716,14 @@ def held_at_a_bound():
     return m, x
 
 
+def held_by_a_lazy_row():
+    """min -x0 - 100 x1 over x0 in [0, 100]; the lazy equality below holds
+    x1 at 1 and x0 at 0."""
+    m = Model()
+    x = [m.addVar(ub=100, obj=-1), m.addVar(ub=1, obj=-100, vtype=TVX.INTEGER)]
+    return m, x
+
+
 def beyond_rounding(terms, sense, rhs, values):
     """Whether the row breaks beyond the rounding of its terms at values."""
     size = max([abs(c * values[j]) for j, c in terms] + [abs(rhs), 1.0])
@@ -723,20 +731,36 @@ def beyond_rounding(terms, sense, rhs, values):
     return {"<=": gap, ">=": -gap, "==": abs(gap)}[sense] > 1e-9 * size
 
 
-# (id, model, its rows the callback cuts, optimum with them)
+def beyond_small_terms(terms, sense, rhs, values):
+    """Whether the row breaks by more than 1e-6 in units of its smallest
+    coefficient (at least 1), as a callback that knows its small terms
+    judges it."""
+    size = max(1.0, min(abs(c) for _, c in terms))
+    gap = activity(terms, values) - rhs
+    return {"<=": gap, ">=": -gap, "==": abs(gap)}[sense] > 1e-6 * size
+
+
+# (id, model, its rows the callback cuts, whether a row breaks at a point,
+# optimum with them)
 HELD = [
     ("beside 4e9", held_at_a_bound,
      [([(0, 0.003)], "<=", 0.0001), ([(3, -1.5), (2, 0.5), (0, -1)], ">=", 0.0),
-      ([(0, 4e9), (1, -0.0003)], ">=", -0.0006)], 200.0),
+      ([(0, 4e9), (1, -0.0003)], ">=", -0.0006)], beyond_rounding, 200.0),
+    # The room the side gets for its rounding (1.1e-4) let x0 reach 40.8 at
+    # x1 = 1: -140.8.
+    ("by the lazy row itself", held_by_a_lazy_row,
+     [([(1, -254310000000.0), (0, 2.9892324e-06)], "==", -254310000000.0)], beyond_small_terms,
+     -100.0),
 ]
 
 
-@pytest.mark.parametrize("build, rows, optimum", [h[1:] for h in HELD], ids=[h[0] for h in HELD])
+@pytest.mark.parametrize("build, rows, breaks, optimum", [h[1:] for h in HELD],
+                         ids=[h[0] for h in HELD])
 @pytest.mark.parametrize("where", ["front", "mipsol"])
-def test_a_cut_over_columns_held_at_a_bound(build, rows, optimum, where):
+def test_a_cut_over_columns_held_at_a_bound(build, rows, breaks, optimum, where):
     m, v = build()
     if where == "front":
         m.addSOS(TVX.SOS_TYPE1, [v[0]], [1])  # CBC as well, as with a callback
-    optimize_with_rows(m, v, rows, where, beyond_rounding)
+    optimize_with_rows(m, v, rows, where, breaks)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(optimum, rel=1e-9)

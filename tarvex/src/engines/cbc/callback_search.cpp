@@ -325,16 +325,11 @@ int SearchHooks::add_cut(const CutRow &row) {
   }
   const double scale = cut_scale(val, lb, ub);
   for (double &a : val) a *= scale;
-  const double room = lb == ub ? rounding_room(ub * scale, clp_tol_) : 0;
-  lb = lb * scale - room;
-  ub = ub * scale + room;
-  // The row's range over the columns' bounds.
-  double low = 0, high = 0;
-  for (std::size_t k = 0; k < ind.size(); ++k) {
-    const double a = val[k], l = f_.col_lb[to_size(ind[k])], u = f_.col_ub[to_size(ind[k])];
-    low += a > 0 ? a * l : a * u;
-    high += a > 0 ? a * u : a * l;
-  }
+  const double side_lb = lb * scale, side_ub = ub * scale;
+  const double room = lb == ub ? rounding_room(side_ub, clp_tol_) : 0;
+  lb = side_lb - room;
+  ub = side_ub + room;
+  const auto [low, high] = range_of(ind, val);
   if (lb <= low && high <= ub) return TVX_CB_DECLINED;
   OsiRowCut cut;
   cut.setRow(int_size(ind), ind.data(), val.data());
@@ -369,8 +364,49 @@ int SearchHooks::add_cut(const CutRow &row) {
     if (pooled == cut) return TVX_CB_ACCEPTED;
   }
   pool_.push_back(cut);
+  hold_forced(ind, val, side_lb, side_ub);
   sync_check_lp();
   return TVX_CB_ACCEPTED;
+}
+
+std::pair<double, double> SearchHooks::range_of(const std::vector<int> &ind,
+                                                const std::vector<double> &val) const {
+  double low = 0, high = 0;
+  for (std::size_t k = 0; k < ind.size(); ++k) {
+    const double a = val[k], l = f_.col_lb[to_size(ind[k])], u = f_.col_ub[to_size(ind[k])];
+    low += a > 0 ? a * l : a * u;
+    high += a > 0 ? a * u : a * l;
+  }
+  return {low, high};
+}
+
+// A side that the terms reach only with every column at a bound holds the
+// columns there, as the same row up front does (formulation.cpp): the room
+// an equality's side gets for its rounding would let them drift where
+// nothing else holds them (-2.5e11 x1 + 3e-6 x0 == -2.5e11 took x0 = 40.8
+// at x1 = 1, a break of 1.2e-4 within the room).
+void SearchHooks::hold_forced(const std::vector<int> &ind, const std::vector<double> &val,
+                              double lb, double ub) {
+  const auto [low, high] = range_of(ind, val);
+  const bool least = std::isfinite(low) && low == ub;
+  if (!least && !(std::isfinite(high) && high == lb)) return;
+  for (std::size_t k = 0; k < ind.size(); ++k) {
+    const auto j = to_size(ind[k]);
+    if (!(f_.col_lb[j] < f_.col_ub[j])) continue;
+    const double value = (val[k] > 0) == least ? f_.col_lb[j] : f_.col_ub[j];
+    const std::vector<double> one{1.0};
+    const double scale = cut_scale(one, value, value);
+    const double room = rounding_room(value * scale, clp_tol_);
+    OsiRowCut cut;
+    cut.setRow(1, &ind[k], &scale);
+    cut.setLb(value * scale - room);
+    cut.setUb(value * scale + room);
+    cut.setGloballyValid(true);
+    // Not where the incumbent, taken before, keeps the cut within its room:
+    // the pool holds the incumbent.
+    if (has_incumbent() && violation(cut, incumbent_.data()) > tol_) continue;
+    if (std::find(pool_.begin(), pool_.end(), cut) == pool_.end()) pool_.push_back(cut);
+  }
 }
 
 int SearchHooks::request(const OsiSolverInterface &node, int column, int way, double value) {
