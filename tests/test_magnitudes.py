@@ -981,6 +981,29 @@ MODELS = {
         m.addConstr(-1500 * x[3] - 0.1 * x[4] + 0.02 * x[1] == -98000)
         m.addConstr(-12900 * x[2] + 967.5 * x[5] - 1290 * x[3] <= -12899957)
         """, -4518091.7 / 12900),
+    # x1 = -10000000001 and x4 = 8000000005, without bounds: the big-M row
+    # over x9 bounds x1 near -1e10 in HiGHS's propagation, whose reduced
+    # cost fixing at the root then never ended (MaxTime passed unheeded).
+    "integers_bounded_near_1e10_by_a_big_m_row": ("""
+        m = Model()
+        lb = [0, -TVX.INFINITY, 0, 0, 0, 0, 0, -TVX.INFINITY, 12626.262626262625, 0, 2.5e-07, 0]
+        ub = [TVX.INFINITY, TVX.INFINITY, 1, TVX.INFINITY, TVX.INFINITY, 6e-05, 1, 0.0003,
+              126262.62626262626, 1, 2.5e-06, 1]
+        obj = [-5.67, -0.003, 0.001, 0.003, -0.003, -150, 0.003, -20, -1.98e-11, 0.003, 2500,
+               0.001]
+        kind = "CIBIICBCCBCB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(12)]
+        m.addConstr(53940 * x[2] + 35960 * x[3] - 35960 * x[6] + 1.798e9 * x[5]
+                    - 35960 * x[4] - 17980 * x[1] + 33982200 * x[0] >= 35960)
+        m.addConstr(-6000 * x[7] + 0.6 * x[4] + 0.6 * x[1] + 15000 * x[5] >= 1.2)
+        m.addConstr(0.102 * x[1] + 0.102 * x[6] + 578.34 * x[0] + 3060 * x[7] + 0.204 * x[3]
+                    - 10200 * x[5] <= 0)
+        m.addConstr(100000 * x[5] - 30000 * x[7] + 2 * x[3] + x[4] + x[1] - 1890 * x[0] + x[2]
+                    - 3 * x[6] == 9)
+        m.addConstr(0.0001149984 * x[8] - 5808000 * x[9] - 0.005808 * x[2] - 0.0005808 * x[1]
+                    <= 1.4467728)
+        m.addConstr(5.98e10 * x[10] + 1.495e14 * x[11] + 11302.2 * x[0] >= 59800)
+        """, -6666666.690208583),
     # At x2 = 1 the equality holds x0 at 0 and x1 at 3, where the last row
     # breaks by 3e-4: 200 at x2 = 0. CLP met the equality with x0 = 7.5e-14,
     # which 4e9 x0 made a move of 3e-4: 300, by the pump's point and by

@@ -67,6 +67,29 @@ const ChoiceCase kChoiceCases[] = {
     {"SemiContinuousWithoutUpperBoundLinearOnly",
      [](Builder &b) { b.var(1, kTvxInfinity, 1, 'S'); }, false, kLinearOnly, kHighs, false},
     {"SemiContinuousBounded", [](Builder &b) { b.var(1, 5, 1, 'S'); }, false, kAll, kHighs, false},
+    // An integer bound beyond 2^30, stated or implied by a big-M row, goes to
+    // CBC (HiGHS's root reduced-cost fixing loops on such bounds).
+    {"IntegerWithAFarBound", [](Builder &b) { b.var(0, 5e9, 1, 'I'); }, false, kAll, kCbc, false},
+    {"IntegerWithAFarBoundLinearOnly", [](Builder &b) { b.var(0, 5e9, 1, 'I'); }, false,
+     kLinearOnly, kHighs, false},
+    {"UnboundedIntegerInABigMRow",
+     [](Builder &b) {
+       const int x = b.var(0, kTvxInfinity, 1, 'I');
+       b.row({{x, 1e-4}, {b.var(0, 1, 1, 'B'), -1e6}}, -kTvxInfinity, 0);
+     },
+     false, kAll, kCbc, false},
+    {"BoundedIntegerInABigMRow",
+     [](Builder &b) {
+       const int x = b.var(0, 100, 1, 'I');
+       b.row({{x, 1e-4}, {b.var(0, 1, 1, 'B'), -1e6}}, -kTvxInfinity, 0);
+     },
+     false, kAll, kHighs, false},
+    {"UnboundedIntegerInAnOrdinaryRow",
+     [](Builder &b) {
+       const int x = b.var(0, kTvxInfinity, 1, 'I');
+       b.row({{x, 1}, {b.var(0, 1, 1, 'B'), -1e6}, {0, 3}}, -kTvxInfinity, 5);
+     },
+     false, kAll, kHighs, false},
     {"Semidefinite", [](Builder &b) { add_identity_psd_var(b); }, false, kAll, kDsdp, false},
     {"SemidefiniteWithCallback", [](Builder &b) { add_identity_psd_var(b); }, true, kAll, kDsdp,
      false},

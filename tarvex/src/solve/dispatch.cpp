@@ -53,6 +53,57 @@ bool semi_range_beyond(const Store &model, double far) {
   return false;
 }
 
+// Whether an integer or semi-integer variable may get a finite bound beyond
+// far: it has one, or it has an infinite bound and a row's side and its
+// terms over bounded variables, divided by its coefficient, reach beyond far
+// (a big-M row over an integer variable with a small coefficient). HiGHS's
+// root reduced-cost fixing holds integer bounds in 32 bits and never ends on
+// such a bound. Bounds drawn from rows over unbounded variables, or from the
+// objective, are left out: most MIPs have those.
+bool integer_range_beyond(const Store &model, double far) {
+  const Vars &v = model.vars();
+  const std::size_t n = to_size(model.num_vars());
+  std::vector<char> open(n, 0);      // an integral variable with an infinite bound
+  std::vector<double> size(n, 0.0);  // the largest magnitude of a bounded variable
+  for (std::size_t j = 0; j < n; ++j) {
+    const char type = v.type[j];
+    const bool integral = type == 'I' || type == 'B' || type == 'N';
+    double lb = finite_or_inf(v.lb[j]), ub = finite_or_inf(v.ub[j]);
+    if (integral && ((std::isfinite(lb) && std::fabs(lb) > far) ||
+                     (std::isfinite(ub) && std::fabs(ub) > far))) {
+      return true;
+    }
+    if (is_semi_type(type)) {
+      lb = std::min(lb, 0.0);
+      ub = std::max(ub, 0.0);
+    }
+    if (std::isfinite(lb) && std::isfinite(ub)) {
+      size[j] = std::max(std::fabs(lb), std::fabs(ub));
+    } else {
+      open[j] = integral ? 1 : 0;
+    }
+  }
+  const Rows &rows = model.rows();
+  for (int i = 0; i < model.num_rows(); ++i) {
+    const double lhs = finite_or_inf(rows.lhs[to_size(i)]);
+    const double rhs = finite_or_inf(rows.rhs[to_size(i)]);
+    if (!std::isfinite(lhs) && !std::isfinite(rhs)) continue;
+    const int *ind = rows.terms.index(i);
+    const double *val = rows.terms.value(i);
+    double reach = std::max(std::isfinite(lhs) ? std::fabs(lhs) : 0.0,
+                            std::isfinite(rhs) ? std::fabs(rhs) : 0.0);
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      reach += std::fabs(val[e]) * size[to_size(ind[e])];
+    }
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      if (open[to_size(ind[e])] != 0 && val[e] != 0.0 && reach > far * std::fabs(val[e])) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // No variables: every row's activity is 0.
 void solve_without_variables(const Problem &p, SolveOutcome &out) {
   Results &r = out.results;
@@ -176,7 +227,9 @@ EngineChoice choose_engine(const Problem &p, const Engines &engines) {
     }
     choice.engine = engines.combinatorial;
   } else if (engines.combinatorial != nullptr && engines.linear != nullptr &&
-             semi_range_beyond(model, engines.linear->limits().semi_far_bound)) {
+             (semi_range_beyond(model, engines.linear->limits().semi_far_bound) ||
+              (p.discrete &&
+               integer_range_beyond(model, engines.linear->limits().integer_far_bound)))) {
     choice.engine = engines.combinatorial;
   }
   const double sign = model.sense() == TVX_MINIMIZE ? 1.0 : -1.0;

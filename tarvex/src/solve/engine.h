@@ -72,6 +72,9 @@ struct DataLimits {
   // Not a refusal: a semi-continuous or semi-integer variable whose range
   // excludes 0 and reaches beyond this goes to another engine.
   double semi_far_bound = kInf;
+  // Not a refusal: a MIP whose integer variable has a finite bound, or a
+  // bound a row can imply, beyond this goes to another engine.
+  double integer_far_bound = kInf;
 };
 
 // One engine: problem in, outcome out. solve may throw std::bad_alloc; it

@@ -292,6 +292,11 @@ bool start_from(void *highs, const Columns &cols, int n, const std::vector<doubl
 constexpr double kLargeMatrixValue = 1e15;
 constexpr double kInfiniteCost = 1e20;
 constexpr double kMaxSemiVariableUpper = 1e5;
+// Its root reduced-cost fixing casts an integer variable's bounds to 32-bit
+// ints and steps between them without a time check: a finite bound beyond
+// 2^31 wraps the step and the loop never ends. Half of that leaves room for
+// the step (up to 2^22) and for bounds its propagation rounds.
+constexpr double kMaxIntegerBound = 1073741824.0;  // 2^30
 // HiGHS drops matrix entries of this magnitude or less: its default, 1e-9,
 // dropped a user's 3e-10 beside a column of 1e5 (a model in other units)
 // and answered a point that breaks the row. This is its smallest value,
@@ -1304,6 +1309,7 @@ DataLimits HighsEngine::limits() const {
   limits.coefficient = kLargeMatrixValue;
   limits.cost = kInfiniteCost;
   limits.semi_far_bound = kMaxSemiVariableUpper;
+  limits.integer_far_bound = kMaxIntegerBound;
   return limits;
 }
 
