@@ -117,9 +117,6 @@ class SearchHooks {
   // sides lb, ub is stated: as the same row up front (solve/prepare.h),
   // its sides within what CBC takes.
   static double cut_scale(const std::vector<double> &val, double lb, double ub);
-  // The range of a stated cut's terms over the columns' bounds.
-  std::pair<double, double> range_of(const std::vector<int> &ind,
-                                     const std::vector<double> &val) const;
   // Adds to the pool, stated as cuts are, a cut column == bound for each
   // column that the stated cut of sides lb, ub holds at a bound.
   void hold_forced(const std::vector<int> &ind, const std::vector<double> &val, double lb,

@@ -329,7 +329,7 @@ int SearchHooks::add_cut(const CutRow &row) {
   const double room = lb == ub ? rounding_room(side_ub, clp_tol_) : 0;
   lb = side_lb - room;
   ub = side_ub + room;
-  const auto [low, high] = range_of(ind, val);
+  const auto [low, high] = activity_range(ind, val, f_);
   if (lb <= low && high <= ub) return TVX_CB_DECLINED;
   OsiRowCut cut;
   cut.setRow(int_size(ind), ind.data(), val.data());
@@ -369,17 +369,6 @@ int SearchHooks::add_cut(const CutRow &row) {
   return TVX_CB_ACCEPTED;
 }
 
-std::pair<double, double> SearchHooks::range_of(const std::vector<int> &ind,
-                                                const std::vector<double> &val) const {
-  double low = 0, high = 0;
-  for (std::size_t k = 0; k < ind.size(); ++k) {
-    const double a = val[k], l = f_.col_lb[to_size(ind[k])], u = f_.col_ub[to_size(ind[k])];
-    low += a > 0 ? a * l : a * u;
-    high += a > 0 ? a * u : a * l;
-  }
-  return {low, high};
-}
-
 // A side that the terms reach only with every column at a bound holds the
 // columns there, as the same row up front does (formulation.cpp): the room
 // an equality's side gets for its rounding would let them drift where
@@ -387,7 +376,7 @@ std::pair<double, double> SearchHooks::range_of(const std::vector<int> &ind,
 // at x1 = 1, a break of 1.2e-4 within the room).
 void SearchHooks::hold_forced(const std::vector<int> &ind, const std::vector<double> &val,
                               double lb, double ub) {
-  const auto [low, high] = range_of(ind, val);
+  const auto [low, high] = activity_range(ind, val, f_);
   const bool least = std::isfinite(low) && low == ub;
   if (!least && !(std::isfinite(high) && high == lb)) return;
   for (std::size_t k = 0; k < ind.size(); ++k) {

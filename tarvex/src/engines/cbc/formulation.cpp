@@ -180,19 +180,6 @@ void state_switches(Formulation &f) {
   }
 }
 
-// The range of a.x over the columns' bounds.
-std::pair<double, double> activity_range(const std::vector<int> &ind,
-                                         const std::vector<double> &val, const Formulation &f) {
-  double low = 0, high = 0;
-  for (std::size_t k = 0; k < ind.size(); ++k) {
-    const double a = val[k], lb = f.col_lb[to_size(ind[k])], ub = f.col_ub[to_size(ind[k])];
-    low += a > 0 ? a * lb : a * ub;
-    high += a > 0 ? a * ub : a * lb;
-  }
-  // inf - inf cannot arise: each side sums terms of one sign of infinity.
-  return {low, high};
-}
-
 // Columns that a row holds at their bounds, its side being the least or
 // the most its terms reach (3 x1 + 0.5 x3 == 0 over x1, x3 >= 0), are
 // fixed there: CLP meets such a row within its tolerance (x3 = 1.7e-9),
@@ -440,6 +427,18 @@ void settle_sets(Formulation &f) {
 }
 
 }  // namespace
+
+std::pair<double, double> activity_range(const std::vector<int> &ind,
+                                         const std::vector<double> &val, const Formulation &f) {
+  double low = 0, high = 0;
+  for (std::size_t k = 0; k < ind.size(); ++k) {
+    const double a = val[k], lb = f.col_lb[to_size(ind[k])], ub = f.col_ub[to_size(ind[k])];
+    low += a > 0 ? a * lb : a * ub;
+    high += a > 0 ? a * ub : a * lb;
+  }
+  // inf - inf cannot arise: each side sums terms of one sign of infinity.
+  return {low, high};
+}
 
 Formulation formulate(const Store &model, double tolerance) {
   const int n = model.num_vars();

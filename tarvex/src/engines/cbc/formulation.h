@@ -131,6 +131,10 @@ inline RowAt row_at(const CoinShallowPackedVector &row, const double *x) {
 // counts as a multiple of its row's coefficients' gcd.
 Formulation formulate(const Store &model, double tolerance);
 
+// The range of a.x over the columns' bounds in f.
+std::pair<double, double> activity_range(const std::vector<int> &ind,
+                                         const std::vector<double> &val, const Formulation &f);
+
 }  // namespace tvx
 
 #endif
