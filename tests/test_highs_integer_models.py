@@ -3,7 +3,8 @@
 Free integer columns: its reduced cost fixing looped past its time limit on
 one whose optimum lies near -1e10; the engine states each as the difference
 of two nonnegative integer columns, whose values must come back as the
-model's. Rows of integer columns whose terms take only multiples of their
+model's, and the dispatcher sends a MIP whose integer bounds may pass 2^30
+to CBC (the models near 1e10 here go there). Rows of integer columns whose terms take only multiples of their
 coefficients' gcd: where the sides hold none, its search grew until memory
 ran out; the engine answers INFEASIBLE, and must not where a multiple is
 there. And MIPs of wide coefficients and costs that the engine's workarounds
