@@ -49,6 +49,31 @@ constexpr unsigned kKeepScaling = 131072;
 constexpr double kTighter = 1e-2;
 constexpr int kTighterTries = 2;
 
+// A hint of lp set to value for the guard's life, then put back as it was.
+class Hint {
+ public:
+  Hint(OsiSolverInterface &lp, OsiHintParam key, bool value) : lp_(lp), key_(key) {
+    lp_.getHintParam(key_, value_, strength_);
+    set(value);
+  }
+  ~Hint() {
+    try {
+      lp_.setHintParam(key_, value_, strength_);
+    } catch (...) {
+      // OsiClp stores a hint in place; nothing there throws.
+    }
+  }
+  Hint(const Hint &) = delete;
+  Hint &operator=(const Hint &) = delete;
+  void set(bool value) { lp_.setHintParam(key_, value, OsiHintDo); }
+
+ private:
+  OsiSolverInterface &lp_;
+  OsiHintParam key_;
+  bool value_ = true;
+  OsiHintStrength strength_ = OsiHintIgnore;
+};
+
 // Whether lp's point, its columns taken into their bounds, breaks a row
 // beyond the tolerance, relative to the row's side and terms, by more than
 // it breaks it at the point itself: a row CLP breaks on its own is no
@@ -185,15 +210,11 @@ void CheckedClp::solve_in_row_terms() {
   const int scaling = modelPtr_->scalingFlag();
   modelPtr_->scaling(kEquilibriumScaling);
   modelPtr_->setWhatsChanged(0);
-  bool dual = true, presolve = true;
-  OsiHintStrength dual_strength = OsiHintIgnore, presolve_strength = OsiHintIgnore;
-  getHintParam(OsiDoDualInInitial, dual, dual_strength);
-  getHintParam(OsiDoPresolveInInitial, presolve, presolve_strength);
-  setHintParam(OsiDoDualInInitial, false, OsiHintDo);
-  setHintParam(OsiDoPresolveInInitial, false, OsiHintDo);
-  clp_solve(true);
-  setHintParam(OsiDoPresolveInInitial, presolve, presolve_strength);
-  setHintParam(OsiDoDualInInitial, dual, dual_strength);
+  {
+    const Hint primal(*this, OsiDoDualInInitial, false);
+    const Hint whole(*this, OsiDoPresolveInInitial, false);
+    clp_solve(true);
+  }
   modelPtr_->scaling(scaling);
   modelPtr_->setWhatsChanged(0);
   setSpecialOptions(options);
@@ -207,17 +228,13 @@ void CheckedClp::solve_in_row_terms() {
   // optimal again; the dual simplex, from the same basis, moves. Where it
   // fails, the primal simplex's answer stands.
   const std::unique_ptr<CoinWarmStart> ended(getWarmStart());
-  bool dual_in_resolve = true;
-  OsiHintStrength strength = OsiHintIgnore;
-  getHintParam(OsiDoDualInResolve, dual_in_resolve, strength);
-  setHintParam(OsiDoDualInResolve, true, OsiHintDo);
+  Hint dual(*this, OsiDoDualInResolve, true);
   clp_solve(false);
   if (!isProvenOptimal()) {
     setWarmStart(ended.get());
-    setHintParam(OsiDoDualInResolve, false, OsiHintDo);
+    dual.set(false);
     clp_solve(false);
   }
-  setHintParam(OsiDoDualInResolve, dual_in_resolve, strength);
 }
 
 void CheckedClp::solve_within_bounds() {
@@ -255,14 +272,15 @@ double CheckedClp::idle_reduced_cost() const {
   const double *x = getColSolution();
   const double *lower = getColLower();
   const double *upper = getColUpper();
+  const double infinity = getInfinity(), sense = getObjSense();
   double smallest = 0;
   for (int j = 0; j < n; ++j) {
     const double range = upper[j] - lower[j];
-    if (!(range > 0) || !std::isfinite(range) || range >= getInfinity()) continue;
+    if (!(range > 0) || !std::isfinite(range) || range >= infinity) continue;
     // Minimising, a column at its lower bound with a reduced cost below 0
     // would lower the objective as it rises, one at its upper bound with
     // one above 0 as it falls.
-    const double reduced = getObjSense() * d[j];
+    const double reduced = sense * d[j];
     const bool at_lower = x[j] <= lower[j], at_upper = x[j] >= upper[j];
     const double idle = at_lower && reduced < 0 ? -reduced : at_upper && reduced > 0 ? reduced : 0;
     if (idle <= noise || idle > dual_tolerance || idle * range <= dual_tolerance) continue;
@@ -289,16 +307,12 @@ void CheckedClp::solve_with_costs_raised(double reduced) {
   double limit = 0;
   getDblParam(OsiDualObjectiveLimit, limit);
   setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
-  bool dual = true;
-  OsiHintStrength strength = OsiHintIgnore;
-  getHintParam(OsiDoDualInResolve, dual, strength);
-  setHintParam(OsiDoDualInResolve, false, OsiHintDo);
+  const Hint primal(*this, OsiDoDualInResolve, false);
   setObjective(raised.data());
   clp_solve(false);
   setObjective(cost.data());
   setDblParam(OsiDualObjectiveLimit, limit);
   clp_solve(false);
-  setHintParam(OsiDoDualInResolve, dual, strength);
 }
 
 bool CheckedClp::infeasible() const {
@@ -325,12 +339,8 @@ void CheckedClp::recheck_without_costs() {
   setObjective(cost.data());
   setDblParam(OsiDualObjectiveLimit, limit);
   if (!feasible) return;
-  bool dual = true;
-  OsiHintStrength strength = OsiHintIgnore;
-  getHintParam(OsiDoDualInResolve, dual, strength);
-  setHintParam(OsiDoDualInResolve, false, OsiHintDo);
+  const Hint primal(*this, OsiDoDualInResolve, false);
   clp_solve(false);
-  setHintParam(OsiDoDualInResolve, dual, strength);
 }
 
 bool wide_coefficients(const OsiSolverInterface &lp) {

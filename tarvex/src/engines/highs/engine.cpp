@@ -949,6 +949,13 @@ void solve_lp(void *highs, const Problem &p, const Columns &cols, const std::vec
   out.results.stats = total;
 }
 
+// Whether a run of the MIP found a point.
+bool found_point(const SolveOutcome &run) {
+  const Results &r = run.results;
+  return run.code == TVX_ERROR_OKAY && r.x &&
+         (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL);
+}
+
 // A relaxation whose simplex ended unsettled neither confirms nor refutes
 // the claim: its feasible set may be a sliver, as that of a MIP whose only
 // point lies where rows of 5.85e7 x2 and of 150 x2 meet, which presolve
@@ -966,9 +973,7 @@ void retry_unsettled_relaxation(void *highs, const Problem &p, const Columns &co
   }
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
-  if (again.code != TVX_ERROR_OKAY || !again.results.x ||
-      (again.results.status != TVX_STATUS_OPTIMAL &&
-       again.results.status != TVX_STATUS_SUB_OPTIMAL)) {
+  if (!found_point(again)) {
     p.log().line(
         "HiGHS answered INFEASIBLE; its relaxation was left unsettled, and without "
         "presolve the MIP has no point either.");
@@ -1084,9 +1089,7 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
-  if (again.code != TVX_ERROR_OKAY || !again.results.x ||
-      (again.results.status != TVX_STATUS_OPTIMAL &&
-       again.results.status != TVX_STATUS_SUB_OPTIMAL)) {
+  if (!found_point(again)) {
     return;
   }
   p.log().line(
