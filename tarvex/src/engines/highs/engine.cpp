@@ -1181,16 +1181,18 @@ void settle_refused_point(void *highs, const Problem &p, const Columns &cols,
   }
 }
 
-// HiGHS's presolve lowers an integer column with a cost to the least value
-// at which its rows cannot bind, rounded down within
-// mip_feasibility_tolerance in the column's units: -1.5572e9 x3 + 0.0124 x1
-// <= -0.0248 binds x3 below 3.2e-11, so x3 was fixed at 0 and x1 held at
-// -2, and HiGHS answered OPTIMAL 2 where x3 = 1 gives 0. The rounding needs
-// a row whose other terms add up to less than the tolerance times an
-// integer column's coefficient: a MIP with a row where one coefficient is
-// below the tolerance times an integer column's (in the units HiGHS is
-// handed) is solved again without presolve, from the first optimum, and
-// the better optimum, where it keeps to the model, stands.
+// HiGHS's presolve lowers an integer column's bound, where its cost pushes
+// it, to the least value at which its rows are redundant, rounded within
+// mip_feasibility_tolerance in the column's units (dual fixing): once x4 =
+// 0.25, 0.0124 x1 - 7.786e8 x2 <= -0.0248 (x1 <= 2) is redundant from x2 =
+// 6.4e-11 on, taken for 0, so x2 was fixed at 0 and held x1 at -2: OPTIMAL
+// 2 where x2 = 2 gives 0. That needs a row whose other terms come to less
+// than the tolerance times an integer column's coefficient; a MIP with a
+// row holding a coefficient that small beside an integer column's (in the
+// units HiGHS is handed; terms that only cancel out are missed) is solved
+// again without presolve, from the first optimum, and a better optimum
+// stands where it keeps to the model with its integer columns at whole
+// values.
 bool integer_beside_tiny_terms(const Problem &p, const Columns &cols, double tolerance) {
   const Store &model = p.model;
   const ColumnView &a = model.columns();
