@@ -1116,6 +1116,24 @@ MODELS = {
         m.addConstr(32 * x + 1e5 * u <= 0.3)
         m.addConstr(1000 * v - 1e6 * z - 0.0016 * x <= -1e-5)
         """, -2),
+    # x4 = 0.25 in every integer point, x2 even; x2 = 2 frees x1 to 2: 0.
+    # Beside -7.786e8 x2 the last row asks x2 >= 3.2e-11 of x2 = 0, which
+    # HiGHS's presolve rounded to 0 and took for the bound that leaves the
+    # row idle: x2 fixed at 0 held x1 at -2, OPTIMAL 2.
+    "integer_column_dwarfing_its_row": ("""
+        m = Model()
+        x0 = m.addVar(obj=3)
+        x1 = m.addVar(lb=-3, ub=2, obj=-1, vtype=TVX.SEMICONT)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=2, obj=1, vtype=TVX.INTEGER)
+        x3 = m.addVar(lb=-TVX.INFINITY, ub=2, vtype=TVX.INTEGER)
+        x4 = m.addVar(ub=0.5)
+        m.addConstr(x0 + 3 * x1 >= -6)
+        m.addConstr(x0 <= 1)
+        m.addConstr(-3 * x0 <= 2)
+        m.addConstr(x2 - 2 * x3 + x4 == 0.25)
+        m.addConstr(-1500 * x0 + 500 * x2 >= -5600)
+        m.addConstr(0.0124 * x1 - 5.3e6 * x4 - 7.786e8 * x2 <= -1325000.0248)
+        """, 0),
 }
 
 

@@ -1215,6 +1215,86 @@ void settle_refused_point(void *highs, const Problem &p, const Columns &cols,
   }
 }
 
+// HiGHS's presolve lowers an integer column's bound, where its cost pushes
+// it, to the least value at which its rows are redundant, rounded within
+// mip_feasibility_tolerance in the column's units (dual fixing): once x4 =
+// 0.25, 0.0124 x1 - 7.786e8 x2 <= -0.0248 (x1 <= 2) is redundant from x2 =
+// 6.4e-11 on, taken for 0, so x2 was fixed at 0 and held x1 at -2: OPTIMAL
+// 2 where x2 = 2 gives 0. That needs a row whose other terms come to less
+// than the tolerance times an integer column's coefficient; a MIP with a
+// row holding a coefficient that small beside an integer column's (in the
+// units HiGHS is handed; terms that only cancel out are missed) is solved
+// again without presolve, from the first optimum, and a better optimum
+// stands where it keeps to the model with its integer columns at whole
+// values.
+bool integer_beside_tiny_terms(const Problem &p, const Columns &cols, double tolerance) {
+  const Store &model = p.model;
+  const ColumnView &a = model.columns();
+  std::vector<double> largest(to_size(model.num_rows()), 0.0);
+  std::vector<double> smallest(to_size(model.num_rows()), kInf);
+  for (int j = 0; j < model.num_vars(); ++j) {
+    const char type = model.vars().type[to_size(j)];
+    const bool integer = type == 'I' || type == 'B';
+    const double unit = cols.unit.empty() ? 1.0 : cols.unit[to_size(j)];
+    for (std::size_t k = a.beg[to_size(j)]; k < a.beg[to_size(j) + 1]; ++k) {
+      const double v = std::fabs(a.val[k]) * unit;
+      if (!(v > 0)) continue;
+      smallest[to_size(a.row[k])] = std::min(smallest[to_size(a.row[k])], v);
+      if (integer) largest[to_size(a.row[k])] = std::max(largest[to_size(a.row[k])], v);
+    }
+  }
+  for (std::size_t i = 0; i < largest.size(); ++i) {
+    if (smallest[i] < tolerance * largest[i]) return true;
+  }
+  return false;
+}
+
+// Whether HiGHS's next run presolves: not after a run without presolve.
+bool presolve_on(void *highs) {
+  char value[kHighsMaximumStringLength] = {};
+  return Highs_getStringOptionValue(highs, "presolve", value) != kHighsStatusError &&
+         std::string(value) != "off";
+}
+
+void settle_integer_rounding(void *highs, const Problem &p, const Columns &cols, bool suspect,
+                             const std::vector<double> &scales, const Listener &listener,
+                             SolveOutcome &out) {
+  const Results &r = out.results;
+  if (!suspect || !cols.mip || !p.hessian.empty() || out.code != TVX_ERROR_OKAY ||
+      r.status != TVX_STATUS_OPTIMAL || !r.x || !presolve_on(highs) || out_of_time(highs, p) ||
+      p.context.stop_requested()) {
+    return;
+  }
+  p.log().line(
+      "An integer column's coefficient dwarfs a row's other terms, where HiGHS's presolve "
+      "rounds within its tolerance: solving again without presolve.");
+  Options o(highs, p.log());
+  o.text("presolve", "off");
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
+  // From the first optimum: the run answers no worse.
+  start_from(highs, cols, p.model.num_vars(), *r.x);
+  SolveOutcome again;
+  run_and_read(highs, p, cols, false, scales, listener, again);
+  const Results &a = again.results;
+  if (again.code != TVX_ERROR_OKAY || a.status != TVX_STATUS_OPTIMAL || !a.x) return;
+  // Its integer columns at whole values: without presolve HiGHS took y =
+  // 5e-10 for 0 beside x <= 1e10 y and let x reach 5.
+  std::vector<double> whole = *a.x;
+  for (int j = 0; j < p.model.num_vars(); ++j) {
+    const char type = p.model.vars().type[to_size(j)];
+    if (type == 'I' || type == 'B' || type == 'N')
+      whole[to_size(j)] = std::round(whole[to_size(j)]);
+  }
+  if (!point_violation(p, whole).empty()) return;
+  const double first = mip_objective(p, r);
+  const double gap =
+      std::max(p.param(Param::MIP_GapAbs), p.param(Param::MIP_GapRel) * std::fabs(first));
+  if (listener.sense * (mip_objective(p, a) - first) < -gap) {
+    p.log().line("Without presolve HiGHS found a better optimum.");
+    out = std::move(again);
+  }
+}
+
 // A MIP with a row no integer point meets (solve/divisibility.h) is
 // INFEASIBLE without a run: on 30960000 x - 20640000 y == -15480000 HiGHS's
 // search grew its node queue until memory ran out.
@@ -1292,6 +1372,8 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     out.code = TVX_ERROR_MODEL_INPUT_ERROR;
     return;
   }
+  const bool integer_rounding =
+      cols.mip && integer_beside_tiny_terms(p, cols, mip_feasibility_tolerance(p, scales));
   cols.drop_passed();
   set_start(highs, p, cols, lp);
 
@@ -1303,6 +1385,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     confirm_mip_infeasible(highs, p, cols, scales, listener, out);
     settle_rounded_sides(highs, p, cols, scales, listener, out);
     settle_refused_point(highs, p, cols, scales, listener, out);
+    settle_integer_rounding(highs, p, cols, integer_rounding, scales, listener, out);
   }
   settle_inf_or_ubd(highs, p, out);
 }
