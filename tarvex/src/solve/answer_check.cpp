@@ -196,9 +196,8 @@ std::string indicator_violation(const Store &model, const std::vector<double> &x
 // Empty when x satisfies the bounds, types, rows, SOS and indicators; else
 // what it violates.
 std::string violation(const Problem &p, const std::vector<double> &x, const PsdPoint *psd_x,
-                      const Activities &act) {
+                      const Activities &act, const CheckTolerance &tol) {
   const Vars &v = p.model.vars();
-  const CheckTolerance tol = check_tolerance(p);
 
   if (psd_x != nullptr) {
     for (int k = 0; k < p.model.num_psd_vars(); ++k) {
@@ -290,7 +289,7 @@ void check_answer(const Problem &p, SolveOutcome &out) {
     Activities act;
     if (fault.empty()) {
       act = activities(p.model, *r.x, psd_x);
-      fault = violation(p, *r.x, psd_x, act);
+      fault = violation(p, *r.x, psd_x, act, check_tolerance(p));
     }
     if (fault.empty()) {
       r.activity = std::move(act.value);
@@ -339,7 +338,16 @@ std::string point_violation(const Problem &p, const std::vector<double> &x) {
   if (x.size() != to_size(p.model.num_vars())) {
     return "the point has the wrong size";
   }
-  return violation(p, x, nullptr, activities(p.model, x, nullptr));
+  return violation(p, x, nullptr, activities(p.model, x, nullptr), check_tolerance(p));
+}
+
+std::string point_violation(const Problem &p, const std::vector<double> &x, double feasibility) {
+  if (x.size() != to_size(p.model.num_vars())) {
+    return "the point has the wrong size";
+  }
+  CheckTolerance tol = check_tolerance(p);
+  tol.feasibility = feasibility;
+  return violation(p, x, nullptr, activities(p.model, x, nullptr), tol);
 }
 
 }  // namespace tvx

@@ -17,6 +17,11 @@ namespace tvx {
 // as 0: for models without PSD variables.
 std::string point_violation(const Problem &p, const std::vector<double> &x);
 
+// The same, with bounds, rows and indicators judged at the given
+// feasibility tolerance (relative to 1 plus the bound's or the row's
+// magnitude) in place of the check's own, looser one.
+std::string point_violation(const Problem &p, const std::vector<double> &x, double feasibility);
+
 // Completes an engine's outcome: checks the point it reports (a point that
 // fails turns the status to UNKNOWN, and an OPTIMAL into a numerical error)
 // and derives what every engine would compute the same way: row

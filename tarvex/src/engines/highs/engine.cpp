@@ -1285,7 +1285,14 @@ void settle_integer_rounding(void *highs, const Problem &p, const Columns &cols,
     if (type == 'I' || type == 'B' || type == 'N')
       whole[to_size(j)] = std::round(whole[to_size(j)]);
   }
-  if (!point_violation(p, whole).empty()) return;
+  // At the run's own tolerance, not the answer check's looser one: rounding
+  // y = 6.9e-16 to 0 beside 2.5e9 y broke a row of small terms by 1.7e-6.
+  double tolerance = kInf;
+  if (Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) ==
+          kHighsStatusError ||
+      !point_violation(p, whole, tolerance).empty()) {
+    return;
+  }
   const double first = mip_objective(p, r);
   const double gap =
       std::max(p.param(Param::MIP_GapAbs), p.param(Param::MIP_GapRel) * std::fabs(first));
