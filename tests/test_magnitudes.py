@@ -135,6 +135,19 @@ def held_beside_4e9(x2):
         """ % x2
 
 
+def integer_cancelling_a_big_m_term(x1_lb):
+    # max -x0 + 3 x1 - x3 with x0 <= -250000000050302: x3 = 1, x1 = x1_lb.
+    return """
+        m = Model()
+        x0 = m.addVar(lb=-float("inf"), ub=-250000000050302, obj=-1, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=%r, obj=3)
+        x3 = m.addVar(obj=-1, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2.5e9 * x3 - 1e-5 * x0 + 0.001 * x1 <= 0.50102)
+        m.addConstr(x1 + 2.25 * x3 <= 1)
+        """ % x1_lb
+
+
 # x is 0 or at least 2.5e-5; the row asks 1.875e-5 of it: -4 at y = 2.
 SEMI_CONTINUOUS_IN_SMALL_UNITS = """
         m = Model()
@@ -1134,6 +1147,30 @@ MODELS = {
         m.addConstr(-1500 * x0 + 500 * x2 >= -5600)
         m.addConstr(0.0124 * x1 - 5.3e6 * x4 - 7.786e8 * x2 <= -1325000.0248)
         """, 0),
+    # At x3 = 1 the big-M row holds x0 at -250000000050302 and x1 at -2
+    # exactly; CBC's check of that candidate, x0 and x3 fixed, found the row
+    # broken by 4.3e-7, the rounding of -1e-5 x0, beyond CLP's tolerance, and
+    # refused it: INFEASIBLE on the CBC paths.
+    "free_integer_cancelling_a_big_m_term": ("""
+        m = Model()
+        inf = float("inf")
+        x = [m.addVar(lb=-inf, obj=-1, vtype=TVX.INTEGER), m.addVar(lb=-2, obj=3),
+             m.addVar(ub=100, obj=0.01), m.addVar(obj=-1, vtype=TVX.BINARY)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1 * x[0] + 1 * x[1] >= 0)
+        m.addConstr(1 * x[2] + -2500000000.0 * x[3] + -1e-05 * x[0] + 0.001 * x[1] <= 0.50102)
+        m.addConstr(1000.0 * x[2] == 0.0)
+        m.addConstr(1 * x[1] + 1 * x[2] + 2.25 * x[3] <= 1.0)
+        m.addConstr(1.0 * x[2] + -10000000.0 * x[3] <= 5000000.0)
+        m.addSOS(TVX.SOS_TYPE2, [x[0], x[1]], [1, 5])
+        """, 250000000050295),
+    # The same row with x0 held at -250000000050302 by its bound: only that
+    # point, which the row's rounding breaks; with x1 >= -1.99 the row is
+    # broken by 1e-5, beyond its rounding, and no point remains.
+    "integer_at_its_bound_cancelling_a_big_m_term": (
+        integer_cancelling_a_big_m_term(-2), 250000000050295),
+    "integer_at_its_bound_breaking_a_big_m_row": (
+        integer_cancelling_a_big_m_term(-1.99), INFEASIBLE),
 }
 
 

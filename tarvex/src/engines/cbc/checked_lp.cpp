@@ -113,6 +113,28 @@ bool breaks_within_bounds(const OsiSolverInterface &lp, double tolerance) {
   return false;
 }
 
+// Per row, the room its sides get for the rounding of its terms: two ulps
+// of the least size they take within the columns' bounds (a fixed column's
+// term is its size), where an ulp of that lies beyond the tolerance, as an
+// equality's side gets for its own (solve/prepare.h, rounding_room).
+std::vector<double> term_rounding_rooms(const OsiSolverInterface &lp, double tolerance) {
+  const CoinPackedMatrix &rows = *lp.getMatrixByRow();
+  const double *lower = lp.getColLower();
+  const double *upper = lp.getColUpper();
+  std::vector<double> room(to_size(lp.getNumRows()), 0.0);
+  for (int i = 0; i < lp.getNumRows(); ++i) {
+    const CoinShallowPackedVector row = rows.getVector(i);
+    double size = 0;
+    for (int k = 0; k < row.getNumElements(); ++k) {
+      const int j = row.getIndices()[k];
+      const double least = lower[j] > 0 ? lower[j] : upper[j] < 0 ? -upper[j] : 0.0;
+      size += std::fabs(row.getElements()[k]) * least;
+    }
+    room[to_size(i)] = rounding_room(size, tolerance);
+  }
+  return room;
+}
+
 }  // namespace
 
 CheckedClp::CheckedClp() { setCleanupScaling(kCleanupDualInfeasible); }
@@ -126,6 +148,7 @@ void CheckedClp::initialSolve() {
   if (wrong_row_dual()) solve_in_row_terms();
   if (const double reduced = idle_reduced_cost(); reduced > 0) solve_with_costs_raised(reduced);
   if (infeasible()) recheck_without_costs();
+  if (infeasible()) recheck_with_room();
   solve_within_bounds();
 }
 
@@ -141,6 +164,7 @@ void CheckedClp::resolve() {
     if (!infeasible()) return;
   }
   recheck_without_costs();
+  if (infeasible()) recheck_with_room();
 }
 
 void CheckedClp::clp_solve(bool initial) {
@@ -341,6 +365,29 @@ void CheckedClp::recheck_without_costs() {
   if (!feasible) return;
   const Hint primal(*this, OsiDoDualInResolve, false);
   clp_solve(false);
+}
+
+void CheckedClp::recheck_with_room() {
+  double tolerance = 0;
+  getDblParam(OsiPrimalTolerance, tolerance);
+  const std::vector<double> room = term_rounding_rooms(*this, tolerance);
+  if (std::all_of(room.begin(), room.end(), [](double r) { return r == 0; })) return;
+  const int m = getNumRows();
+  const std::vector<double> lower(getRowLower(), getRowLower() + m);
+  const std::vector<double> upper(getRowUpper(), getRowUpper() + m);
+  const double inf = getInfinity();
+  for (int i = 0; i < m; ++i) {
+    const auto r = to_size(i);
+    if (room[r] == 0) continue;
+    setRowBounds(i, lower[r] > -inf ? lower[r] - room[r] : lower[r],
+                 upper[r] < inf ? upper[r] + room[r] : upper[r]);
+  }
+  clp_solve(false);
+  // The sides go back, the answer with the room stays: CLP keeps its status
+  // and point until it solves again.
+  for (int i = 0; i < m; ++i) {
+    if (room[to_size(i)] != 0) setRowBounds(i, lower[to_size(i)], upper[to_size(i)]);
+  }
 }
 
 bool wide_coefficients(const OsiSolverInterface &lp) {

@@ -62,6 +62,16 @@
 // tolerance is solved again by the primal simplex with its costs raised
 // (by a power of two, to kLargestRaisedCost at most) until that reduced
 // cost lies beyond the tolerance, then once more from there with its own.
+//
+// CLP meets a row within its tolerance, absolutely, which a row whose terms
+// cancel cannot be met to once their ulp lies beyond it: CBC's check of a
+// candidate fixed x0 = -250000000050302 and x3 = 1 in -2.5e9 x3 - 1e-5 x0 +
+// 0.001 x1 <= 0.50102, which x1 = -2 meets exactly with the data as given,
+// and CLP broke the row by 4.3e-7, the rounding of 1e-5 x0; every candidate
+// was refused and the model answered INFEASIBLE. An LP found infeasible is
+// solved again with its sides given room for the rounding of its terms (as
+// an equality's side has for its own, formulation.h), and the answer with
+// that room stands; a row broken by more stays broken.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
@@ -83,6 +93,9 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP found infeasible judged again without its costs where it has a
   // large one.
   void recheck_without_costs();
+  // The LP found infeasible judged again with its sides given room for the
+  // rounding of its terms, where that lies beyond the tolerance.
+  void recheck_with_room();
   // CLP's solve (initial: initialSolve, else resolve) with its cleanup of
   // scaled optima, whose scaled answer stands where the cleanup ends
   // unbounded.
