@@ -1171,6 +1171,37 @@ MODELS = {
         integer_cancelling_a_big_m_term(-2), 250000000050295),
     "integer_at_its_bound_breaking_a_big_m_row": (
         integer_cancelling_a_big_m_term(-1.99), INFEASIBLE),
+    # Each equality over integers has integer points, the two together none:
+    # x7 odd by the first, a multiple of 4 by the second. With x1, x8 and x9
+    # free above, every search ran to its time limit.
+    "equalities_over_integers_without_a_common_point": ("""
+        m = Model()
+        INF = TVX.INFINITY
+        kind = "IIICSNNIII"
+        lb = [0, 0, 0, -2, 2, 2, 1, 0, 0, 0]
+        ub = [4, INF, INF, 3, 4, 4, 4, 3, INF, INF]
+        obj = [-3, 1, 3, -1, -2, 3, -2, 1, 3, -3]
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.addConstr(-x[4] - 2 * x[0] - x[7] - 3 * x[2] - 3 * x[1] + x[3] == -18)
+        m.addConstr(2 * x[8] + x[7] - 2 * x[1] - 2 * x[9] == 1)
+        m.addConstr(-4 * x[8] - 3 * x[7] + 4 * x[9] == -4)
+        """, INFEASIBLE),
+    # The last two rows' sum is even on the left, -1 on the right; x4, x5
+    # and x6 are free.
+    "equalities_over_free_integers_of_odd_sum": ("""
+        m = Model()
+        INF = TVX.INFINITY
+        kind = "SCSBIIII"
+        lb = [-3, -INF, 0, 2e-06, -INF, -INF, -INF, -10]
+        ub = [-1, 1, INF, 1.000002, INF, INF, INF, 10]
+        obj = [1, -2, 3, -2, 0, -1, -1, -2]
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(8)]
+        m.addConstr(-2 * x[3] - x[1] - 2 * x[0] - 2 * x[2] - 3 * x[4] + 2 * x[5] >= 1)
+        m.addConstr(-x[3] + x[4] >= 0)
+        m.addConstr(-x[2] + x[0] + 3 * x[3] == 0)
+        m.addConstr(3 * x[6] - 2 * x[7] + x[5] - x[4] == 2)
+        m.addConstr(-5 * x[6] + 4 * x[7] + x[5] + x[4] == -3)
+        """, INFEASIBLE),
 }
 
 

@@ -10,27 +10,35 @@
 
 namespace tvx {
 
-double coefficient_gcd(const int *ind, const double *val, int length,
-                       const std::vector<char> &integer) {
-  constexpr double kExact = 9007199254740992.0;  // 2^53
+double integer_unit(const int *ind, const double *val, int length,
+                    const std::vector<char> &integer) {
   constexpr int kDecimals = 6;
   for (int e = 0; e < length; ++e) {
     if (val[e] != 0 && !integer[to_size(ind[e])]) return 0;
   }
   double unit = 1;
   for (int k = 0; k <= kDecimals; ++k, unit *= 10) {
-    std::int64_t g = 0;
     bool integral = true;
     for (int e = 0; e < length && integral; ++e) {
       const double a = std::fabs(val[e]) * unit;
       if (a == 0) continue;
       const double near = std::nearbyint(a);
-      integral = std::fabs(a - near) <= 1e-9 * a && near < kExact;
-      if (integral) g = std::gcd(g, static_cast<std::int64_t>(near));
+      integral = std::fabs(a - near) <= 1e-9 * a && near < kExactInteger;
     }
-    if (integral) return static_cast<double>(g) / unit;
+    if (integral) return unit;
   }
   return 0;
+}
+
+double coefficient_gcd(const int *ind, const double *val, int length,
+                       const std::vector<char> &integer) {
+  const double unit = integer_unit(ind, val, length, integer);
+  if (unit == 0) return 0;
+  std::int64_t g = 0;
+  for (int e = 0; e < length; ++e) {
+    g = std::gcd(g, static_cast<std::int64_t>(std::nearbyint(std::fabs(val[e]) * unit)));
+  }
+  return static_cast<double>(g) / unit;
 }
 
 namespace {

@@ -12,6 +12,15 @@
 
 namespace tvx {
 
+// Coefficients read as integers are exact in a double below this (2^53).
+constexpr double kExactInteger = 9007199254740992.0;
+
+// The power of ten, 1 to 10^6, that makes every coefficient of the row an
+// integer (within 1e-9 of its size) below kExactInteger when every column
+// with a term is integer (integer[j]); 0 otherwise. The least such.
+double integer_unit(const int *ind, const double *val, int length,
+                    const std::vector<char> &integer);
+
 // The gcd of the row's coefficients when every column with a term is
 // integer (integer[j]) and every coefficient, times a power of ten up to
 // 10^6, an integer below 2^53 (exact): decimal data in any units, 0.23937

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solve/divisibility.h"
+#include "solve/integer_lattice.h"
 #include "solve/prepare.h"
 #include "solve/zero_units.h"
 #include "store/store.h"
@@ -449,6 +450,13 @@ Formulation formulate(const Store &model, double tolerance) {
   const std::vector<double> unit = zero_units(model);
   std::copy(unit.begin(), unit.end(), f.unit.begin());
   for (int i = 0; i < model.num_rows(); ++i) state_row(model, i, tolerance, f);
+  if (!f.infeasible) {
+    const std::vector<int> rows = rows_without_common_integer_point(model, tolerance);
+    if (!rows.empty()) {
+      f.infeasible = true;
+      f.why = common_integer_point_why(rows);
+    }
+  }
   fix_window_columns(model, f);
   fix_forced_columns(f);
   fix_singleton_columns(f);

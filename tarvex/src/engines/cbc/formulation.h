@@ -12,7 +12,9 @@
 //     a switch binary (see formulation.cpp).
 // A row over integer columns with integer coefficients has its sides moved
 // inward to multiples of their greatest common divisor, or to the windows
-// about them that its other terms reach (solve/divisibility.h). A big-M
+// about them that its other terms reach (solve/divisibility.h); equations
+// over integers with no integer point in common make the model infeasible
+// (solve/integer_lattice.h). A big-M
 // term of a one-sided row over a column of values 0 and 1 (or -1) is
 // brought down to what the row needs, which no integer point tells from
 // the row as given (formulation.cpp, tighten_big_m). Columns a

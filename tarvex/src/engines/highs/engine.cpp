@@ -19,6 +19,7 @@
 #include "engines/highs/highs.h"
 #include "solve/answer_check.h"
 #include "solve/divisibility.h"
+#include "solve/integer_lattice.h"
 #include "solve/prepare.h"
 #include "solve/zero_units.h"
 
@@ -1302,15 +1303,22 @@ void settle_integer_rounding(void *highs, const Problem &p, const Columns &cols,
   }
 }
 
-// A MIP with a row no integer point meets (solve/divisibility.h) is
-// INFEASIBLE without a run: on 30960000 x - 20640000 y == -15480000 HiGHS's
+// A MIP with a row, or rows together, that no integer point meets
+// (solve/divisibility.h, solve/integer_lattice.h) is INFEASIBLE without a
+// run: on 30960000 x - 20640000 y == -15480000 HiGHS's
 // search grew its node queue until memory ran out.
 bool no_integer_point(const Problem &p) {
-  const int row = row_without_integer_point(p.model, primal_tolerance(p, false));
-  if (row < 0) return false;
-  p.log().line("Infeasible: the integer columns of row " + std::to_string(row) +
-               " cannot meet its sides: their coefficients' greatest common divisor divides "
-               "no value between them.");
+  const double tolerance = primal_tolerance(p, false);
+  const int row = row_without_integer_point(p.model, tolerance);
+  if (row >= 0) {
+    p.log().line("Infeasible: the integer columns of row " + std::to_string(row) +
+                 " cannot meet its sides: their coefficients' greatest common divisor divides "
+                 "no value between them.");
+    return true;
+  }
+  const std::vector<int> rows = rows_without_common_integer_point(p.model, tolerance);
+  if (rows.empty()) return false;
+  p.log().line("Infeasible: " + common_integer_point_why(rows) + ".");
   return true;
 }
 
