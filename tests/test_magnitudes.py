@@ -333,6 +333,41 @@ MODELS = {
         m.addConstr(1.26 * x[4] - 6.3 * x[5] + 1260000.0 * x[6] >= 16.065)
         m.addSOS(TVX.SOS_TYPE1, [x[1], x[2], x[3]], [4, 7, 9])
         """, UNBOUNDED),
+    # x rises along the ray x = 1, w = -0.0072 from x = 0.625, w = 0, z = 1.
+    # The search for that point stopped at z = 1e-10, within the integrality
+    # tolerance, where the last row holds; CBC's check, z fixed at 0, found
+    # the row broken by 3.24e-8 and dropped the point with its node: the
+    # part was taken for one without a point, OPTIMAL 1011.29.
+    "ray_whose_point_has_a_binary_held_at_1e-10": ("""
+        m = Model()
+        gap = m.addVar(ub=0)
+        y = m.addVar(lb=2, ub=TVX.INFINITY, obj=3, vtype=TVX.SEMIINT)
+        x = m.addVar(lb=0.625, ub=TVX.INFINITY, obj=3.2, vtype=TVX.SEMICONT)
+        w = m.addVar(lb=-TVX.INFINITY, ub=0.009, obj=331.2)
+        s = m.addVar(lb=100, ub=400, obj=0.01, vtype=TVX.SEMICONT)
+        u = m.addVar(ub=4.1e6, obj=0.000243)
+        z = m.addVar(vtype=TVX.BINARY, obj=-3)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.01 * gap + 0.03 * y + 0.0001 * s + 0.016 * x + 2.208 * w <= 0.17)
+        m.addConstr(7.8732e-06 * u - 324 * z - 3.24e-10 * s <= -3.24e-08)
+        m.addSOS(TVX.SOS_TYPE2, [s, gap, x], [1, 5, 6])
+        """, UNBOUNDED),
+    # The one point: x0 = 1, x1 = -1, x3 = 1, where the last row's activity
+    # rounds to its side, whose ulp is 1.9e-6. At x0 = 1 the row says x1 -
+    # 1e-6 x3 <= -1.0000019, which CBC's check took exactly: the point broke
+    # it by 9e-7, and CBC answered INFEASIBLE.
+    "big_m_inequality_met_to_its_side_s_rounding": ("""
+        m = Model()
+        x = [m.addVar(vtype=TVX.BINARY, obj=-1), m.addVar(lb=-TVX.INFINITY, ub=3, obj=1),
+             m.addVar(vtype=TVX.BINARY), m.addVar(lb=-2, ub=TVX.INFINITY, obj=-2),
+             m.addVar(ub=3, obj=1, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x[0] - 3 * x[3] + 3 * x[2] + x[4] == -2)
+        m.addConstr(-12 * x[2] + 6 * x[0] <= 6)
+        m.addConstr(-1.5 * x[2] + 0.5 * x[1] + x[4] == -0.5)
+        m.addConstr(-2 * x[3] - 14 * x[2] - 0.006 * x[0] >= -2.006)
+        m.addConstr(x[1] - 1e10 * x[0] - 1e-6 * x[3] <= -10000000001.000002)
+        """, -4),
     # A ray whose cost, 1.4e-10 per unit of x5, lies within the dual
     # tolerance, which CLP follows out even unscaled: it is still a ray.
     "ray_within_the_dual_tolerance_that_clp_follows": ("""

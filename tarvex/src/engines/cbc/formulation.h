@@ -19,7 +19,9 @@
 // brought down to what the row needs, which no integer point tells from
 // the row as given (formulation.cpp, tighten_big_m). Columns a
 // row holds at their bounds, or at the one value its lattice leaves them,
-// are fixed there. Nothing is presolved away.
+// are fixed there. An equality's side gets room for its rounding, and an
+// inequality's side with a fraction whose ulp lies beyond the tolerance
+// moves out to the next double (formulation.cpp). Nothing is presolved away.
 #ifndef TARVEX_ENGINES_CBC_FORMULATION_H
 #define TARVEX_ENGINES_CBC_FORMULATION_H
 

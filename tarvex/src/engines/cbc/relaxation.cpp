@@ -62,9 +62,23 @@ using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
 using Fixed = std::vector<int>;
 
+// x with the model's integral columns rounded.
+std::vector<double> rounded(const Problem &p, std::vector<double> x) {
+  for (int j = 0; j < p.model.num_vars(); ++j) {
+    if (is_integral_type(p.model.vars().type[to_size(j)]))
+      x[to_size(j)] = std::nearbyint(x[to_size(j)]);
+  }
+  return x;
+}
+
 // Stops a feasibility search on a stop request, and refuses the points of
 // its heuristics that break the model's sets or indicators, or the search's
-// own sets (they know only integer variables).
+// own sets (they know only integer variables). Keeps the last point it lets
+// through that also holds with its integral columns rounded: CBC's own
+// check, which re-solves with them fixed, may still refuse it in CLP's
+// scaled terms, and with it the node it came from (a binary at 1e-10 met
+// 7.9e-6 x12 - 324 x13 <= -3.24e-8, a break of 3.24e-8 at 0 that CLP took
+// for infeasible), leaving the search without a point the model has.
 class StopWatch final : public CbcEventHandler {
  public:
   explicit StopWatch(const Problem &p) : p_(p) {}
@@ -74,13 +88,19 @@ class StopWatch final : public CbcEventHandler {
     const double *x = getModel()->bestSolution();
     if (x == nullptr) return noAction;
     const std::vector<double> point(x, x + p_.model.num_vars());
-    return point_violation(p_, point).empty() && keeps_sets(*getModel(), x) ? noAction
-                                                                            : killSolution;
+    if (!point_violation(p_, point).empty() || !keeps_sets(*getModel(), x)) return killSolution;
+    if (point_violation(p_, rounded(p_, point)).empty()) {
+      kept_.assign(x, x + getModel()->getNumCols());
+    }
+    return noAction;
   }
   CbcEventHandler *clone() const override { return new StopWatch(*this); }
+  // The last point let through that holds rounded; empty for none.
+  const std::vector<double> &kept() const { return kept_; }
 
  private:
   const Problem &p_;
+  std::vector<double> kept_;
 };
 
 // The members of set outside the window a ray needs, touched being the
@@ -98,15 +118,6 @@ Fixed outside_window(const Formulation::Set &set, const std::vector<int> &touche
     if (at < first || at > last) outside.push_back(set.member[to_size(at)]);
   }
   return outside;
-}
-
-// x with the model's integral columns rounded.
-std::vector<double> rounded(const Problem &p, std::vector<double> x) {
-  for (int j = 0; j < p.model.num_vars(); ++j) {
-    if (is_integral_type(p.model.vars().type[to_size(j)]))
-      x[to_size(j)] = std::nearbyint(x[to_size(j)]);
-  }
-  return x;
 }
 
 Settled gave_up(Settled s, const char *why) {
@@ -724,6 +735,12 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
     const int m = p_.model.num_vars();
     if (!point_violation(question, std::vector<double>(x, x + m)).empty()) return Search::kFailed;
     point_.assign(x, x + n);
+    return Search::kPoint;
+  }
+  // CbcModel holds a clone of the watch.
+  const auto *kept = dynamic_cast<const StopWatch *>(cbc.getEventHandler());
+  if (kept != nullptr && int_size(kept->kept()) == n) {
+    point_ = kept->kept();
     return Search::kPoint;
   }
   if (stop_.fired || p_.context.stop_requested() || cbc.isSecondsLimitReached()) {
