@@ -89,15 +89,16 @@ class RoundingGate final : public CbcObject {
     }
     CbcSimpleInteger *object = c.column >= 0 ? integer_object(c.column) : nullptr;
     if (object == nullptr) return nullptr;
-    if (c.exclude) {
+    if (c.skip > 0) {
       const OsiSolverInterface *solver =
           info->solver_ != nullptr ? info->solver_ : model_->solver();
       const double *lower = info->lower_ != nullptr ? info->lower_ : solver->getColLower();
       const double *upper = info->upper_ != nullptr ? info->upper_ : solver->getColUpper();
       const double lo = lower[c.column], hi = upper[c.column];
-      // The doubles next to the value: whole ones, 1 or more apart there.
-      const double below[2] = {lo, std::nextafter(c.value, -kInf)};
-      const double above[2] = {std::nextafter(c.value, kInf), hi};
+      // The doubles next to the value are whole, 1 or more apart there.
+      const double down = std::nextafter(c.value, -kInf), up = std::nextafter(c.value, kInf);
+      const double below[2] = {lo, c.way < 0 ? std::min(c.value - c.skip, down) : down};
+      const double above[2] = {c.way > 0 ? std::max(c.value + c.skip, up) : up, hi};
       CbcIntegerBranchingObject *branch = nullptr;
       if (below[1] < lo || above[0] > hi) {
         // One arm: the value is at a bound.
@@ -138,8 +139,9 @@ class RoundingGate final : public CbcObject {
  private:
   // A column to branch on, or a row of the LP or a cut of the pool to state
   // without its fixed columns (or, with held, without the columns held
-  // there: the value of each, NaN for one that stays). exclude: the
-  // column's arms leave out its whole value, and keep the rest of its range.
+  // there: the value of each, NaN for one that stays). skip > 0: the
+  // column's arms leave out its whole value, and the arm taken first (way)
+  // the skip - 1 values next to it too.
   struct Choice {
     int column = -1;
     int way = 1;
@@ -147,7 +149,7 @@ class RoundingGate final : public CbcObject {
     int row = -1;
     int cut = -1;
     std::vector<double> held;
-    bool exclude = false;
+    double skip = 0;
   };
 
   // The candidate x with its integer columns rounded.
@@ -235,19 +237,22 @@ class RoundingGate final : public CbcObject {
   // or fixed, with a whole one still free, broken beyond the tolerance by
   // the rounded point: its other free integer columns are split first, so
   // that the whole one alone decides the row; then the whole one's value is
-  // left out of both arms, a move of one unit toward the side first.
+  // left out of both arms, the arm toward the side first, and with it the
+  // values next to it that break the row still (it alone moves the row, one
+  // unit at a time).
   Choice whole_break(const OsiSolverInterface &solver, const double *x,
                      const std::vector<double> &rounded, const double *lower, const double *upper,
                      double tolerance) const {
     const int n = int_size(rounded);
     const auto choice = [&](const Terms &t) {
-      int whole = -1;
+      int whole = -1, free = 0;
       Choice split;
       for (int k = 0; k < t.n; ++k) {
         const int j = t.ind[k];
         if (j >= n) return Choice();
         if (t.val[k] == 0 || lower[j] == upper[j]) continue;
         if (!integer_[to_size(j)]) return Choice();
+        ++free;
         if (std::fabs(rounded[to_size(j)]) >= kAllWhole) {
           whole = j;
         } else if (split.column < 0) {
@@ -259,18 +264,19 @@ class RoundingGate final : public CbcObject {
         for (int k = 0; k < t.n; ++k) sum += t.val[k] * rounded[to_size(t.ind[k])];
         return sum;
       }();
-      const bool over = activity > t.ub + tolerance;
-      if (whole < 0 || !(over || activity < t.lb - tolerance)) return Choice();
+      const double broken = std::max(activity - t.ub, t.lb - activity);
+      if (whole < 0 || !(broken > tolerance)) return Choice();
       if (split.column >= 0) return split;
       double a = 0;
       for (int k = 0; k < t.n; ++k) {
-        if (t.ind[k] == whole) a = t.val[k];
+        if (t.ind[k] == whole) a += t.val[k];
       }
+      if (a == 0) return Choice();
       Choice c;
       c.column = whole;
       c.value = rounded[to_size(whole)];
-      c.way = (a > 0) == over ? -1 : 1;
-      c.exclude = true;
+      c.way = (a > 0) == (activity > t.ub) ? -1 : 1;
+      c.skip = free == 1 ? std::max(1.0, std::floor(broken / std::fabs(a))) : 1.0;
       return c;
     };
     for (int i = 0; i < solver.getNumRows(); ++i) {
