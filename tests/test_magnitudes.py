@@ -148,6 +148,32 @@ def integer_cancelling_a_big_m_term(x1_lb):
         """ % x1_lb
 
 
+def whole_column_beside_8e9(third, equality):
+    # Rows times third and equality. Optimum at x2 = 0 (the sets), x0 = -1,
+    # x3 = 1, x1 = 4.53e15, where every double is whole.
+    return """
+        m = Model()
+        x0 = m.addVar(lb=-2, ub=3, obj=-3, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=1, ub=float("inf"), obj=3e-06, vtype=TVX.SEMIINT)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=-2, vtype=TVX.INTEGER)
+        x3 = m.addVar(obj=-1e6, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3 * x0 >= -3)
+        m.addConstr(-x2 - x0 - 2 * x3 <= 3)
+        m.addConstr(%(t)r * (3 * x1 - 2 * x2 - 3 * x0) >= %(t)r * 6)
+        m.addConstr(3 * x0 + 0.5 * x1 >= -1.1)
+        m.addConstr(-0.04 * x3 <= 0)
+        m.addConstr(%(e)r * (-3681000 * x3 + 8e9 * x2 + 1.767e-06 * x1 + 20420000 * x0)
+                    == %(e)r * 7979580000.000007)
+        m.addSOS(TVX.SOS_TYPE1, [x2, x1], [2, 4])
+        m.addSOS(TVX.SOS_TYPE1, [x2, x0], [5, 9])
+        """ % {"t": third, "e": equality}
+
+
+# 1.767e-6 x1 == 8003681000.000007 at the optimum of whole_column_beside_8e9.
+WHOLE_OPTIMUM = 3e-6 * 8003681000.000007 / 1.767e-6 + 3 - 1e6
+
+
 # x is 0 or at least 2.5e-5; the row asks 1.875e-5 of it: -4 at y = 2.
 SEMI_CONTINUOUS_IN_SMALL_UNITS = """
         m = Model()
@@ -876,23 +902,11 @@ MODELS = {
     # x1 = 4.53e15. The relaxation has no ray (x2 >= -8), but CLP's cleanup
     # of the root's scaled optimum, unscaled, took the move of x2 by 2.2e-16
     # per unit of x1 for none and called the LP unbounded: TarvexError.
-    "scaled_optimum_cleaned_up_into_a_ray": ("""
-        m = Model()
-        x0 = m.addVar(lb=-2, ub=3, obj=-3, vtype=TVX.INTEGER)
-        x1 = m.addVar(lb=1, ub=float("inf"), obj=3e-06, vtype=TVX.SEMIINT)
-        x2 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=-2, vtype=TVX.INTEGER)
-        x3 = m.addVar(obj=-1e6, vtype=TVX.BINARY)
-        m.ModelSense = TVX.MAXIMIZE
-        m.addConstr(3 * x0 >= -3)
-        m.addConstr(-x2 - x0 - 2 * x3 <= 3)
-        m.addConstr(3 * x1 - 2 * x2 - 3 * x0 >= 6)
-        m.addConstr(3 * x0 + 0.5 * x1 >= -1.1)
-        m.addConstr(-0.04 * x3 <= 0)
-        m.addConstr(-3681000 * x3 + 8e9 * x2 + 1.767e-06 * x1 + 20420000 * x0
-                    == 7979580000.000007)
-        m.addSOS(TVX.SOS_TYPE1, [x2, x1], [2, 4])
-        m.addSOS(TVX.SOS_TYPE1, [x2, x0], [5, 9])
-        """, 3e-6 * 8003681000.000007 / 1.767e-6 + 3 - 1e6),
+    "scaled_optimum_cleaned_up_into_a_ray": (whole_column_beside_8e9(1, 1), WHOLE_OPTIMUM),
+    # The same with the third row times 3 and the equality times 1e5: CLP
+    # took x1 a unit past the equality's room, which CBC's check refused,
+    # and the node was lost: INFEASIBLE.
+    "whole_column_past_the_room_of_its_row": (whole_column_beside_8e9(3, 1e5), WHOLE_OPTIMUM),
     # Hidden rows of a fuzz model in other units: -36 times the objective's
     # factor 0.0993 (x = 1, 0, 1, 30, 0, -2, 1 / 7e-5, 0, 1, -2). Scaled
     # geometrically, the row of 3.65e13 beside 0.0004305 kept a dual of -2e-15,

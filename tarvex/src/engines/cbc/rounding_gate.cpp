@@ -15,6 +15,7 @@
 #include <OsiSolverInterface.hpp>
 
 #include "core/numeric.h"
+#include "engines/cbc/integer_object.h"
 
 namespace tvx {
 namespace {
@@ -88,6 +89,29 @@ class RoundingGate final : public CbcObject {
     }
     CbcSimpleInteger *object = c.column >= 0 ? integer_object(c.column) : nullptr;
     if (object == nullptr) return nullptr;
+    if (c.skip > 0) {
+      const OsiSolverInterface *solver =
+          info->solver_ != nullptr ? info->solver_ : model_->solver();
+      const double *lower = info->lower_ != nullptr ? info->lower_ : solver->getColLower();
+      const double *upper = info->upper_ != nullptr ? info->upper_ : solver->getColUpper();
+      const double lo = lower[c.column], hi = upper[c.column];
+      // The doubles next to the value are whole, 1 or more apart there.
+      const double down = std::nextafter(c.value, -kInf), up = std::nextafter(c.value, kInf);
+      const double below[2] = {lo, c.way < 0 ? std::min(c.value - c.skip, down) : down};
+      const double above[2] = {c.way > 0 ? std::max(c.value + c.skip, up) : up, hi};
+      CbcIntegerBranchingObject *branch = nullptr;
+      if (below[1] < lo || above[0] > hi) {
+        // One arm: the value is at a bound.
+        const double *arm = below[1] < lo ? above : below;
+        branch = new CbcIntegerBranchingObject(model_, c.column, c.way, arm[0], arm[1]);
+      } else {
+        branch = new CbcIntegerBranchingObject(model_, c.column, c.way, c.value);
+        branch->setDownBounds(below);
+        branch->setUpBounds(above);
+      }
+      branch->setOriginalObject(object);
+      return branch;
+    }
     // The arms floor(value) and ceil(value) of the column's own branch.
     auto *branch = new CbcIntegerBranchingObject(model_, c.column, c.way, c.value);
     branch->setOriginalObject(object);
@@ -115,7 +139,9 @@ class RoundingGate final : public CbcObject {
  private:
   // A column to branch on, or a row of the LP or a cut of the pool to state
   // without its fixed columns (or, with held, without the columns held
-  // there: the value of each, NaN for one that stays).
+  // there: the value of each, NaN for one that stays). skip > 0: the
+  // column's arms leave out its whole value, and the arm taken first (way)
+  // the skip - 1 values next to it too.
   struct Choice {
     int column = -1;
     int way = 1;
@@ -123,6 +149,7 @@ class RoundingGate final : public CbcObject {
     int row = -1;
     int cut = -1;
     std::vector<double> held;
+    double skip = 0;
   };
 
   // The candidate x with its integer columns rounded.
@@ -195,7 +222,72 @@ class RoundingGate final : public CbcObject {
       Choice c = cut_of_fixed(*solver, x, held, fixed, lower, upper, info->primalTolerance_);
       if (c.row >= 0 || c.cut >= 0) return c;
     }
-    return broken_row(*solver, info, x, rounded, fixed);
+    Choice c = broken_row(*solver, info, x, rounded, fixed);
+    if (c.column >= 0 || c.row >= 0 || c.cut >= 0) return c;
+    return whole_break(*solver, x, rounded, lower, upper, info->primalTolerance_);
+  }
+
+  // CLP meets a row in its scaled terms, and gives a column of 2^52 or more
+  // no closer than a unit or two, where every value is whole: 0.1767 x1
+  // beside 8e14 x2 in an equality given a room of 0.35 for its rounding took
+  // x1 one unit past it, a break of 0.2 that worst_row allows a row of that
+  // size, and that no rounding moves. CBC's check fixes every column of
+  // such a row, and judges it absolutely: the candidate was refused and its
+  // node lost. A row (or a cut of the pool) whose columns are all integer
+  // or fixed, with a whole one still free, broken beyond the tolerance by
+  // the rounded point: its other free integer columns are split first, so
+  // that the whole one alone decides the row; then the whole one's value is
+  // left out of both arms, the arm toward the side first, and with it the
+  // values next to it that break the row still (it alone moves the row, one
+  // unit at a time).
+  Choice whole_break(const OsiSolverInterface &solver, const double *x,
+                     const std::vector<double> &rounded, const double *lower, const double *upper,
+                     double tolerance) const {
+    const int n = int_size(rounded);
+    const auto choice = [&](const Terms &t) {
+      int whole = -1, free = 0;
+      Choice split;
+      for (int k = 0; k < t.n; ++k) {
+        const int j = t.ind[k];
+        if (j >= n) return Choice();
+        if (t.val[k] == 0 || lower[j] == upper[j]) continue;
+        if (!integer_[to_size(j)]) return Choice();
+        ++free;
+        if (std::fabs(rounded[to_size(j)]) >= kAllWhole) {
+          whole = j;
+        } else if (split.column < 0) {
+          split = split_at_integer(j, x[j], lower[j], upper[j]);
+        }
+      }
+      const double activity = [&] {
+        double sum = 0;
+        for (int k = 0; k < t.n; ++k) sum += t.val[k] * rounded[to_size(t.ind[k])];
+        return sum;
+      }();
+      const double broken = std::max(activity - t.ub, t.lb - activity);
+      if (whole < 0 || !(broken > tolerance)) return Choice();
+      if (split.column >= 0) return split;
+      double a = 0;
+      for (int k = 0; k < t.n; ++k) {
+        if (t.ind[k] == whole) a += t.val[k];
+      }
+      if (a == 0) return Choice();
+      Choice c;
+      c.column = whole;
+      c.value = rounded[to_size(whole)];
+      c.way = (a > 0) == (activity > t.ub) ? -1 : 1;
+      c.skip = free == 1 ? std::max(1.0, std::floor(broken / std::fabs(a))) : 1.0;
+      return c;
+    };
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+      Choice c = choice(row_terms(solver, i));
+      if (c.column >= 0) return c;
+    }
+    for (int k = 0; pool_ != nullptr && k < int_size(*pool_); ++k) {
+      Choice c = choice(cut_terms((*pool_)[to_size(k)]));
+      if (c.column >= 0) return c;
+    }
+    return Choice();
   }
 
   // What to branch on for a row (or a cut of the pool) that the point
