@@ -75,6 +75,41 @@ def test_a_free_integer_near_minus_1e10_is_solved():
     assert x2.X == round(x2.X)
 
 
+def test_an_integer_bounded_through_a_binarys_row_is_solved(run_python):
+    # x1 is bounded near -1.57e10 only through u <= 5808000 x6: HiGHS's
+    # presolve took that bound for x1's own (the binary x4's row over x1 and
+    # u) and its reduced cost fixing looped past MaxTime. A child process, so
+    # that a loop fails the test instead of hanging it.
+    child = run_python("""
+        from didazoda import TVX, Model
+        INF = float("inf")
+        m = Model()
+        x0 = m.addVar(lb=0)
+        x1 = m.addVar(lb=-INF, obj=-0.001, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=0, obj=-1, vtype=TVX.INTEGER)
+        x3 = m.addVar(lb=-INF, ub=10)
+        x4 = m.addVar(ub=1, obj=1, vtype=TVX.INTEGER)
+        u = m.addVar(lb=0)
+        x6 = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(0.102 * x1 + 578.34 * x0 + 3060.0 * x3 <= 0)
+        m.addConstr(-30000.0 * x3 + x2 + x1 - 1890.0 * x0 == 9.0)
+        m.addConstr(-1000.0 * x4 - 0.00037 * x1 - u <= 1.4467728)
+        m.addConstr(u - 5808000.0 * x6 <= 0)
+        m.setParam("MaxTime", 20)
+        m.setParam("MIP/GapRel", 0)
+        m.setParam("MIP/GapAbs", 0)
+        m.optimize()
+        print(int(m.Status), float(m.ObjVal), float(x1.X))
+    """)
+    assert child.returncode == 0, child.stderr
+    status, objective, x1 = child.stdout.splitlines()[-1].split()
+    assert int(status) == TVX.OPTIMAL
+    # x4 = x6 = 1, x1 at its bound -15700003910, x3 = 10 and x0 as far as
+    # the first row and x2's integrality allow.
+    assert math.isclose(float(objective), -20917838550.09, rel_tol=1e-12)
+    assert float(x1) == -15700003910
+
+
 # (terms, lower side, upper side, x's type, x's bounds, status, the most y
 # reaches): rows over x and y, y integer in [-inf, 10].
 PARITY_ROWS = [

@@ -90,6 +90,44 @@ const ChoiceCase kChoiceCases[] = {
        b.row({{x, 1}, {b.var(0, 1, 1, 'B'), -1e6}, {0, 3}}, -kTvxInfinity, 5);
      },
      false, kAll, kHighs, false},
+    // A bound that rows over bounded variables give an unbounded variable
+    // counts: u <= 5.8e6 y bounds the big-M row over x, directly or through
+    // a chain of rows; u bounded on one side only does not.
+    {"UnboundedIntegerBesideAVariableBoundedByARow",
+     [](Builder &b) {
+       const int x = b.var(-kTvxInfinity, kTvxInfinity, 1, 'I');
+       const int u = b.var(0, kTvxInfinity, 0);
+       b.row({{x, 3.7e-4}, {u, 1}, {b.var(0, 1, 1, 'B'), 1000}}, -1.45, kTvxInfinity);
+       b.row({{u, 1}, {b.var(0, 1, 0, 'B'), -5.808e6}}, -kTvxInfinity, 0);
+     },
+     false, kAll, kCbc, false},
+    // A binary is bounded by [0, 1] whatever its stated upper bound.
+    {"UnboundedIntegerBesideAVariableBoundedByABinaryWithoutUpperBound",
+     [](Builder &b) {
+       const int x = b.var(-kTvxInfinity, kTvxInfinity, 1, 'I');
+       const int u = b.var(0, kTvxInfinity, 0);
+       b.row({{x, 3.7e-4}, {u, 1}}, -1.45, kTvxInfinity);
+       b.row({{u, 1}, {b.var(0, kTvxInfinity, 0, 'B'), -5.808e6}}, -kTvxInfinity, 0);
+     },
+     false, kAll, kCbc, false},
+    {"UnboundedIntegerBesideAVariableBoundedThroughAChain",
+     [](Builder &b) {
+       const int x = b.var(-kTvxInfinity, kTvxInfinity, 1, 'I');
+       const int u = b.var(-kTvxInfinity, kTvxInfinity, 0);
+       const int w = b.var(-kTvxInfinity, kTvxInfinity, 0);
+       b.row({{x, 3.7e-4}, {u, 1}}, -1.45, kTvxInfinity);
+       b.row({{u, 1}, {w, -2}}, -1, 1);
+       b.row({{w, 1}, {b.var(0, 1, 0, 'B'), -3e6}}, 0, 0);
+     },
+     false, kAll, kCbc, false},
+    {"UnboundedIntegerBesideAVariableBoundedOnOneSide",
+     [](Builder &b) {
+       const int x = b.var(-kTvxInfinity, kTvxInfinity, 1, 'I');
+       const int u = b.var(-kTvxInfinity, kTvxInfinity, 0);
+       b.row({{x, 3.7e-4}, {u, 1}, {b.var(0, 1, 1, 'B'), 1000}}, -1.45, kTvxInfinity);
+       b.row({{u, 1}, {b.var(0, 1, 0, 'B'), -5.808e6}}, -kTvxInfinity, 0);
+     },
+     false, kAll, kHighs, false},
     {"Semidefinite", [](Builder &b) { add_identity_psd_var(b); }, false, kAll, kDsdp, false},
     {"SemidefiniteWithCallback", [](Builder &b) { add_identity_psd_var(b); }, true, kAll, kDsdp,
      false},

@@ -53,53 +53,122 @@ bool semi_range_beyond(const Store &model, double far) {
   return false;
 }
 
-// Whether an integer or semi-integer variable may get a finite bound beyond
-// far: it has one, or it has an infinite bound and a row's side and its
-// terms over bounded variables, divided by its coefficient, reach beyond far
-// (a big-M row over an integer variable with a small coefficient). HiGHS's
-// root reduced-cost fixing holds integer bounds in 32 bits and never ends on
-// such a bound. Bounds drawn from rows over unbounded variables, or from the
-// objective, are left out: most MIPs have those.
-bool integer_range_beyond(const Store &model, double far) {
+// The ranges of a model's variables as integer_range_beyond reads them: the
+// stated bounds (a binary's within [0, 1], a semi variable's with 0), then
+// tightened by rows.
+struct Ranges {
+  std::vector<double> lo, hi;
+  std::vector<char> open;  // an integral variable with an infinite stated bound
+
+  bool bounded(std::size_t j) const { return std::isfinite(lo[j]) && std::isfinite(hi[j]); }
+  // The largest magnitude of a bounded variable, 0 for an unbounded one.
+  double size(std::size_t j) const {
+    return bounded(j) ? std::max(std::fabs(lo[j]), std::fabs(hi[j])) : 0.0;
+  }
+};
+
+// Fills r with the stated ranges; false where an integral variable states a
+// finite bound beyond far.
+bool stated_ranges(const Store &model, double far, Ranges &r) {
   const Vars &v = model.vars();
   const std::size_t n = to_size(model.num_vars());
-  std::vector<char> open(n, 0);      // an integral variable with an infinite bound
-  std::vector<double> size(n, 0.0);  // the largest magnitude of a bounded variable
+  r.lo.resize(n);
+  r.hi.resize(n);
+  r.open.assign(n, 0);
   for (std::size_t j = 0; j < n; ++j) {
     const char type = v.type[j];
     const bool integral = type == 'I' || type == 'B' || type == 'N';
     double lb = finite_or_inf(v.lb[j]), ub = finite_or_inf(v.ub[j]);
+    if (type == 'B') {  // its bounds as the engines take them
+      lb = std::max(lb, 0.0);
+      ub = std::min(ub, 1.0);
+    }
     if (integral && ((std::isfinite(lb) && std::fabs(lb) > far) ||
                      (std::isfinite(ub) && std::fabs(ub) > far))) {
-      return true;
+      return false;
     }
     if (is_semi_type(type)) {
       lb = std::min(lb, 0.0);
       ub = std::max(ub, 0.0);
     }
-    if (std::isfinite(lb) && std::isfinite(ub)) {
-      size[j] = std::max(std::fabs(lb), std::fabs(ub));
+    r.lo[j] = lb;
+    r.hi[j] = ub;
+    r.open[j] = integral && !r.bounded(j) ? 1 : 0;
+  }
+  return true;
+}
+
+// Whether row i's side and its terms over bounded variables, divided by the
+// coefficient of an open integral variable, reach beyond far. With
+// tighten, a variable the row alone leaves unbounded gets the bounds the row
+// gives it (tightened set when one moves).
+bool row_reaches_beyond(const Store &model, int i, double far, bool tighten, Ranges &r,
+                        bool &tightened) {
+  const Rows &rows = model.rows();
+  const double lhs = finite_or_inf(rows.lhs[to_size(i)]);
+  const double rhs = finite_or_inf(rows.rhs[to_size(i)]);
+  if (!std::isfinite(lhs) && !std::isfinite(rhs)) return false;
+  const int *ind = rows.terms.index(i);
+  const double *val = rows.terms.value(i);
+  const int len = rows.terms.length(i);
+  const double side = std::max(std::isfinite(lhs) ? std::fabs(lhs) : 0.0,
+                               std::isfinite(rhs) ? std::fabs(rhs) : 0.0);
+  double terms = 0;  // the sum of |a| times size over bounded variables
+  int unbounded = 0;
+  for (int e = 0; e < len; ++e) {
+    const std::size_t j = to_size(ind[e]);
+    if (val[e] == 0.0) continue;
+    if (r.bounded(j)) {
+      terms += std::fabs(val[e]) * r.size(j);
     } else {
-      open[j] = integral ? 1 : 0;
+      ++unbounded;
     }
   }
-  const Rows &rows = model.rows();
-  for (int i = 0; i < model.num_rows(); ++i) {
-    const double lhs = finite_or_inf(rows.lhs[to_size(i)]);
-    const double rhs = finite_or_inf(rows.rhs[to_size(i)]);
-    if (!std::isfinite(lhs) && !std::isfinite(rhs)) continue;
-    const int *ind = rows.terms.index(i);
-    const double *val = rows.terms.value(i);
-    double reach = std::max(std::isfinite(lhs) ? std::fabs(lhs) : 0.0,
-                            std::isfinite(rhs) ? std::fabs(rhs) : 0.0);
-    for (int e = 0; e < rows.terms.length(i); ++e) {
-      reach += std::fabs(val[e]) * size[to_size(ind[e])];
+  for (int e = 0; e < len; ++e) {
+    const std::size_t j = to_size(ind[e]);
+    const double a = val[e];
+    if (a == 0.0) continue;
+    if (r.open[j] != 0 && side + terms - std::fabs(a) * r.size(j) > far * std::fabs(a)) {
+      return true;
     }
-    for (int e = 0; e < rows.terms.length(i); ++e) {
-      if (open[to_size(ind[e])] != 0 && val[e] != 0.0 && reach > far * std::fabs(val[e])) {
-        return true;
-      }
+    if (!tighten || r.bounded(j) || unbounded != 1) continue;
+    // The row's only unbounded variable: a x_j lies in [lhs - terms, rhs + terms].
+    const double up = (std::isfinite(rhs) ? rhs + terms : kInf) / std::fabs(a);
+    const double down = (std::isfinite(lhs) ? lhs - terms : -kInf) / std::fabs(a);
+    const double hi = a > 0 ? up : -down, lo = a > 0 ? down : -up;
+    if (hi < r.hi[j]) {
+      r.hi[j] = hi;
+      tightened = true;
     }
+    if (lo > r.lo[j]) {
+      r.lo[j] = lo;
+      tightened = true;
+    }
+  }
+  return false;
+}
+
+// Whether an integer or semi-integer variable may get a finite bound beyond
+// far: it has one, or it has an infinite bound and a row's side and its
+// terms over bounded variables, divided by its coefficient, reach beyond far
+// (a big-M row over an integer variable with a small coefficient). HiGHS's
+// root reduced-cost fixing holds integer bounds in 32 bits and never ends on
+// such a bound. A variable counts as bounded also where rows over bounded
+// variables bound it (a few passes): HiGHS's presolve states an integer
+// variable's bound through a binary's row, its other terms at their implied
+// bounds, and takes that bound for the variable's own. Bounds drawn from
+// rows over unbounded variables, or from the objective, are left out: most
+// MIPs have those.
+bool integer_range_beyond(const Store &model, double far) {
+  constexpr int kPasses = 4;
+  Ranges r;
+  if (!stated_ranges(model, far, r)) return true;
+  for (int pass = 0; pass <= kPasses; ++pass) {
+    bool tightened = false;
+    for (int i = 0; i < model.num_rows(); ++i) {
+      if (row_reaches_beyond(model, i, far, pass < kPasses, r, tightened)) return true;
+    }
+    if (!tightened) break;
   }
   return false;
 }
