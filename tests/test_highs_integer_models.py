@@ -11,6 +11,7 @@ there. And MIPs of wide coefficients and costs that the engine's workarounds
 must leave at their optimum, small costs beside large ones among them, which
 HiGHS's MIP took for none."""
 import math
+import textwrap
 
 import pytest
 
@@ -75,15 +76,16 @@ def test_a_free_integer_near_minus_1e10_is_solved():
     assert x2.X == round(x2.X)
 
 
-def test_an_integer_bounded_through_a_binarys_row_is_solved(run_python):
-    # x1 is bounded near -1.57e10 only through u <= 5808000 x6: HiGHS's
-    # presolve took that bound for x1's own (the binary x4's row over x1 and
-    # u) and its reduced cost fixing looped past MaxTime. A child process, so
-    # that a loop fails the test instead of hanging it.
-    child = run_python("""
-        from didazoda import TVX, Model
-        INF = float("inf")
-        m = Model()
+# (model, its optimum, its integer column's value or None): integers whose
+# bound lies beyond 2^31 only through rows. HiGHS's presolve takes such a
+# bound for the column's own, and its reduced cost fixing looped past
+# MaxTime; each model runs in a child process, so that a loop fails the
+# test instead of hanging it.
+BOUNDED_THROUGH_ROWS = [
+    # x1 is bounded near -1.57e10 only through u <= 5808000 x6 (the binary
+    # x4's row over x1 and u). x4 = x6 = 1, x1 at that bound, x3 = 10 and x0
+    # as far as the first row and x2's integrality allow.
+    ("""
         x0 = m.addVar(lb=0)
         x1 = m.addVar(lb=-INF, obj=-0.001, vtype=TVX.INTEGER)
         x2 = m.addVar(lb=0, obj=-1, vtype=TVX.INTEGER)
@@ -95,6 +97,28 @@ def test_an_integer_bounded_through_a_binarys_row_is_solved(run_python):
         m.addConstr(-30000.0 * x3 + x2 + x1 - 1890.0 * x0 == 9.0)
         m.addConstr(-1000.0 * x4 - 0.00037 * x1 - u <= 1.4467728)
         m.addConstr(u - 5808000.0 * x6 <= 0)
+    """, -20917838550.09, -15700003910),
+    # x1 free integer, held near -2.5e14 by a big-M row over a binary with
+    # no stated upper bound: x3 = 1, x2 = -2, x1 = -250000000050302.
+    ("""
+        x1 = m.addVar(lb=-INF, obj=-1, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-2, obj=3)
+        x3 = m.addVar(obj=-1, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x2 - x1 >= 0)
+        m.addConstr(-2.5e9 * x3 - 1e-5 * x1 + 0.001 * x2 <= 0.50102)
+        m.addConstr(x2 + 2.25 * x3 <= 1)
+    """, 250000000050295, None),
+]
+
+
+@pytest.mark.parametrize("rows, optimum, x1_value", BOUNDED_THROUGH_ROWS)
+def test_an_integer_bounded_through_rows_is_solved(run_python, rows, optimum, x1_value):
+    child = run_python("""
+        from didazoda import TVX, Model
+        INF = float("inf")
+        m = Model()
+""" + textwrap.indent(textwrap.dedent(rows), " " * 8) + """
         m.setParam("MaxTime", 20)
         m.setParam("MIP/GapRel", 0)
         m.setParam("MIP/GapAbs", 0)
@@ -104,10 +128,9 @@ def test_an_integer_bounded_through_a_binarys_row_is_solved(run_python):
     assert child.returncode == 0, child.stderr
     status, objective, x1 = child.stdout.splitlines()[-1].split()
     assert int(status) == TVX.OPTIMAL
-    # x4 = x6 = 1, x1 at its bound -15700003910, x3 = 10 and x0 as far as
-    # the first row and x2's integrality allow.
-    assert math.isclose(float(objective), -20917838550.09, rel_tol=1e-12)
-    assert float(x1) == -15700003910
+    assert math.isclose(float(objective), optimum, rel_tol=1e-12)
+    if x1_value is not None:
+        assert float(x1) == x1_value
 
 
 # (terms, lower side, upper side, x's type, x's bounds, status, the most y
