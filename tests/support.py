@@ -87,7 +87,11 @@ def interrupt_child(tmp_path, code, *args, delay):
     sends it SIGINT delay seconds after it prints the line "solving". Returns its
     (stdout, stderr, seconds from the signal to its end)."""
     script = tmp_path / "child.py"
-    script.write_text(textwrap.dedent(code))
+    # A shell without job control starts a background job with SIGINT ignored,
+    # the child inherits that, and the library leaves an ignored SIGINT ignored:
+    # the child takes it the way an interpreter started from a terminal does.
+    script.write_text("import signal\nsignal.signal(signal.SIGINT, signal.default_int_handler)\n"
+                      + textwrap.dedent(code))
     child = subprocess.Popen([sys.executable, str(script), *args], stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True)
     try:

@@ -53,7 +53,9 @@ std::vector<double> get_array(void *cb, int where, int what, int n) {
 
 class Fixture {
  public:
-  Fixture() { EXPECT_EQ(TVXloadenv(&env_, ""), TVX_ERROR_OKAY); }
+  explicit Fixture(const std::string &logfile = "") {
+    EXPECT_EQ(TVXloadenv(&env_, logfile.c_str()), TVX_ERROR_OKAY);
+  }
   ~Fixture() {
     if (model) TVXfreemodel(model);
     TVXfreeenv(env_);
@@ -902,6 +904,20 @@ void (*current_handler())(int) {
   return sa.sa_handler;
 }
 
+// Sends SIGINT once the library has taken it from the test's handler, the
+// point a run is sure to reach; gives up when the run ends first.
+std::thread send_sigint_to_the_run(const std::atomic<bool> &ended,
+                                   std::chrono::milliseconds after = {}) {
+  return std::thread([&ended, after] {
+    while (current_handler() == &test_handler) {
+      if (ended) return;
+      std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(after);
+    kill(getpid(), SIGINT);
+  });
+}
+
 struct InterruptCase {
   const char *name;
   bool callback;  // with one the search is CBC's, else HiGHS's
@@ -915,23 +931,12 @@ TEST_P(Interrupt, SigintStopsTheSolveAndTheHandlerIsPutBack) {
   f.param("MaxTime", 60);
   SigintGuard guard(test_handler);
   g_test_handler_calls = 0;
-  std::atomic<bool> started{false};
-  std::thread sender([&] {
-    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(getpid(), SIGINT);
-  });
+  std::atomic<bool> ended{false};
+  // Well into the search: stopped, it keeps its incumbent.
+  std::thread sender = send_sigint_to_the_run(ended, std::chrono::milliseconds(300));
   const auto begin = std::chrono::steady_clock::now();
-  int rc;
-  if (GetParam().callback) {
-    rc = f.optimize([&](void *, int) {
-      started = true;
-      return 0;
-    });
-  } else {
-    started = true;
-    rc = f.optimize();
-  }
+  const int rc = GetParam().callback ? f.optimize([](void *, int) { return 0; }) : f.optimize();
+  ended = true;
   sender.join();
   EXPECT_EQ(rc, TVX_ERROR_ABORT_CTRL_C);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
@@ -948,6 +953,27 @@ INSTANTIATE_TEST_SUITE_P(Engines, Interrupt,
                          ::testing::Values(InterruptCase{"Highs", false},
                                            InterruptCase{"CbcWithCallback", true}),
                          [](const auto &case_info) { return std::string(case_info.param.name); });
+
+// A SIGINT sent as soon as the run has taken the signal stops that run: it
+// is never counted into the run's starting value.
+TEST(Interrupt, SentAsTheRunTakesTheSignal) {
+  // With a log file, the run opens it as it starts.
+  Fixture f(test_support::temp_path("sigint.log"));
+  market_split(f);
+  f.param("MaxTime", 30);
+  SigintGuard guard(test_handler);
+  g_test_handler_calls = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::atomic<bool> ended{false};
+    std::thread sender = send_sigint_to_the_run(ended);
+    const int rc = f.optimize();
+    ended = true;
+    sender.join();
+    ASSERT_EQ(rc, TVX_ERROR_ABORT_CTRL_C);
+    ASSERT_EQ(g_test_handler_calls.load(), 0);
+  }
+}
 
 // A process that ignores SIGINT keeps ignoring it during a solve.
 TEST(Interrupt, IgnoredStaysIgnored) {

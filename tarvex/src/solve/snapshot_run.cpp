@@ -45,8 +45,10 @@ int run_on_snapshot(Model &m, TVXmodel *handle,
   }
   int code;
   {
-    InterruptGuard interrupts;
+    // The context reads the SIGINT count before the guard takes the signal:
+    // one counted in between would be in its starting value, and lost.
     SolveContext context(input->logfile);
+    InterruptGuard interrupts;
     std::unique_ptr<CallbackContext> callback;
     if (function != nullptr) {
       callback.reset(new CallbackContext(function, usrdata, handle, context));
