@@ -1251,6 +1251,36 @@ MODELS = {
         m.addConstr(3 * x[6] - 2 * x[7] + x[5] - x[4] == 2)
         m.addConstr(-5 * x[6] + 4 * x[7] + x[5] + x[4] == -3)
         """, INFEASIBLE),
+    # The ray lowers x4 by 1 and raises x0 by 3.5e-9, whose cost of -1e10
+    # gives it all its slope. CLP's noise on x1 broke x1's row in the cone,
+    # and the ray without the noise lost x0's move, taken for noise too: no
+    # ray, and the CBC paths ended in an error. UNBOUNDED.
+    "ray_through_a_column_in_small_units": ("""
+        m = Model()
+        x0 = m.addVar(obj=-1e10)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=3, vtype=TVX.INTEGER)
+        x4 = m.addVar(lb=-TVX.INFINITY, ub=800)
+        m.addConstr(14080 * x4 + 4e12 * x0 <= 3e7)
+        m.addConstr(0.003 * x1 >= 0.003)
+        m.addConstr(0.01056 * x4 - x1 <= 2)
+        """, UNBOUNDED),
+    # The ray lowers x2 by 1 and x11 by 0.5. CLP moved x9, of cost 6.34e8,
+    # 6.6e-12 beyond its bound 0 in the cone, within its tolerance, and cut
+    # x11's move by as much in the equality: the ray, x9 put back on its
+    # bound, broke the equality, and the CBC paths ended in an error.
+    # UNBOUNDED.
+    "ray_shortened_by_a_costly_column_beyond_its_bound": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        x2 = m.addVar(lb=-inf, obj=-3, vtype=TVX.INTEGER)
+        x5 = m.addVar(lb=-inf, obj=2.085e-10)
+        x9 = m.addVar(lb=-inf, ub=9.46372239747634e-06, obj=6.34e8)
+        x11 = m.addVar(lb=-inf, ub=0, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(634000 * x9 <= 14)
+        m.addConstr(0.01 * x2 + 3170 * x9 - 0.02 * x11 == -0.24)
+        m.addConstr(-3.246345e-06 * x5 + 148070.7 * x9 >= -0.9342)
+        """, UNBOUNDED),
 }
 
 

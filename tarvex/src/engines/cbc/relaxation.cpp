@@ -514,19 +514,41 @@ std::vector<double> Settler::held_ray(OsiClpSolverInterface &cone) const {
   // CLP leaves noise within its tolerances on columns the ray does not
   // move (1e-17 beside 1, times a coefficient of 5e12, broke a row by
   // 1e-4; 1e-14 on an indicator's slack): the ray without it is judged
-  // again.
+  // again. A small move whose cost carries a slope beyond the dual
+  // tolerance may be the ray's own, a column in small units (3.5e-9 of x0
+  // beside 1 of x4, its term 4e12 x0 balancing 14080 x4, its cost of -1e10
+  // all the ray's slope): the ray is judged first with that move kept.
+  std::vector<double> kept(d);
+  bool costly = false;
+  for (std::size_t j = 0; j < kept.size(); ++j) {
+    if (std::fabs(kept[j]) > kNeeded) continue;
+    if (std::fabs(f_.cost[j] * kept[j]) > dual_tolerance_) {
+      costly = true;
+    } else {
+      kept[j] = 0;
+    }
+  }
+  if (costly) {
+    drop_slack_noise(cone, kept);
+    if (holds_in_cone(cone, kept)) return kept;
+  }
+  // A move beyond a bound within CLP's primal tolerance, which the box cut
+  // back to the bound, is noise too.
+  const double *x = cone.getColSolution();
   std::vector<int> noise;
   for (std::size_t j = 0; j < d.size(); ++j) {
     if (std::fabs(d[j]) > kNeeded) continue;
-    if (d[j] != 0) noise.push_back(static_cast<int>(j));
+    if (d[j] != 0 || x[j] != 0) noise.push_back(static_cast<int>(j));
     d[j] = 0;
   }
   drop_slack_noise(cone, d);
   if (holds_in_cone(cone, d)) return d;
   // An added column follows the noise of the model's through its row (an
-  // indicator's slack moved 3.5e-7 by 1.8e-14 of a column times 1.97e7):
-  // the cone is solved again with that noise held at 0, which leaves the
-  // slack its own move.
+  // indicator's slack moved 3.5e-7 by 1.8e-14 of a column times 1.97e7),
+  // and others make up for a column of a large cost moved beyond its bound
+  // (6.6e-12 of x9, of cost 6.3e8, took 2.1e-8 from 0.02 x11 in an
+  // equality, which the ray then broke): the cone is solved again with
+  // that noise held at 0, which leaves the others their own moves.
   if (noise.empty()) return {};
   for (int j : noise) cone.setColBounds(j, 0.0, 0.0);
   cone.resolve();
