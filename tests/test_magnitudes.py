@@ -1158,6 +1158,27 @@ MODELS = {
         m.addConstr(-1.32e13 * x[0] + 0.0005016 * x[1] + 0.00132 * x[4] + 0.00264 * x[5]
                     == -0.00132)
         """, UNBOUNDED),
+    # The same with two rows more, which fix x[1] at 5.26 and leave the
+    # point x[0] = 0, x[4] = x[5] = -1: the presolve of the model without
+    # its objective answered a point that broke the second row
+    # (INF_OR_UBD), and CBC's search for a point lost the node that held
+    # it (INFEASIBLE).
+    "equality_spanning_sixteen_orders_with_its_semi_column_fixed": ("""
+        m = Model()
+        x = [m.addVar(lb=-TVX.INFINITY, ub=3, obj=-1e10, vtype=TVX.INTEGER),
+             m.addVar(lb=5.2631578947368425, ub=21.05263157894737, obj=1.9e9,
+                      vtype=TVX.SEMICONT),
+             m.addVar(obj=3e10, vtype=TVX.BINARY),
+             m.addVar(obj=9.271064174500409e-07, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, obj=-1, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1e5 * x[0] + 1e5 * x[2] + 1e5 * x[5] >= -4e5)
+        m.addConstr(-1.32e13 * x[0] + 0.0005016 * x[1] + 0.00132 * x[4] + 0.00264 * x[5]
+                    == -0.00132)
+        m.addConstr(35340 * x[1] == 186000)
+        m.addConstr(0.05928 * x[1] + 0.156 * x[0] - 0.234 * x[5] + 0.078 * x[4] <= 0.546)
+        """, UNBOUNDED),
 }
 
 

@@ -866,6 +866,15 @@ void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
     return;
   }
   Highs_run(highs);
+  // Its presolve may leave that model unsettled too: beside -1.32e13 x0 it
+  // answered a point that broke the row by 0.003 (a solve error), where a
+  // run without presolve found one that keeps it.
+  const HighsInt run = Highs_getModelStatus(highs);
+  if (run != kHighsModelStatusOptimal && run != kHighsModelStatusInfeasible &&
+      !out_of_time(highs, p) && !p.context.stop_requested() &&
+      Highs_setStringOptionValue(highs, "presolve", "off") != kHighsStatusError) {
+    Highs_run(highs);
+  }
   switch (Highs_getModelStatus(highs)) {
     case kHighsModelStatusOptimal:
       p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
