@@ -1281,6 +1281,69 @@ MODELS = {
         m.addConstr(0.01 * x2 + 3170 * x9 - 0.02 * x11 == -0.24)
         m.addConstr(-3.246345e-06 * x5 + 148070.7 * x9 >= -0.9342)
         """, UNBOUNDED),
+    # HiGHS's MIP took 0.00038 x[2] beside -1e6 x[0] (and the other terms
+    # of x[2], at 2e-10 of their rows' largest) for none, and with x[2] at
+    # 0 answered 1930.4 at its root.
+    "small_share_of_a_row_beside_a_wide_column": ("""
+        m = Model()
+        x = [m.addVar(lb=-2e-06, obj=50800000.0),
+             m.addVar(obj=-25.4, vtype=TVX.SEMIINT),
+             m.addVar(ub=10526.315789473683, obj=-0.028956),
+             m.addVar(obj=25.4, vtype=TVX.BINARY),
+             m.addVar(lb=-2e-05, ub=4e-05, obj=-7620000.0),
+             m.addVar(lb=-TVX.INFINITY, obj=50.8, vtype=TVX.INTEGER),
+             m.addVar(ub=4, obj=-25.4, vtype=TVX.INTEGER),
+             m.addVar(vtype=TVX.BINARY), m.addVar(vtype=TVX.BINARY),
+             m.addVar(obj=25.4, vtype=TVX.BINARY)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3e5 * x[4] + x[5] + 0.00038 * x[2] - 1e6 * x[0] + x[7] + 2 * x[9]
+                    - 2 * x[1] <= 0)
+        m.addConstr(-120 * x[8] + 6e7 * x[0] + 180 * x[6] - 60 * x[9] - 0.0456 * x[2]
+                    - 60 * x[5] - 180 * x[3] + 120 * x[1] + 6e6 * x[4] - 120 * x[7] <= -120)
+        m.addConstr(1e8 * x[4] + 1000 * x[8] - 3000 * x[5] + 2e9 * x[0] + 1000 * x[1]
+                    + 3000 * x[9] - 1000 * x[6] + 0.38 * x[2] + 1000 * x[3] >= 6000)
+        m.addConstr(-1e5 * x[6] + 2e5 * x[1] + 114 * x[2] + 3e10 * x[4] + 3e5 * x[7]
+                    + 3e5 * x[5] + 2e5 * x[8] - 1e5 * x[3] + 1e5 * x[9] >= -1e5)
+        """, 160 * 25.4),
+    # x[3] costs 5.8e-4 along a ray, and x[0] = 0, x[4] = 1, x[5] = -1 is a
+    # point. HiGHS's presolve of the model without its objective took the
+    # terms beside -1.32e13 x[0] for none, and its search then ran out of
+    # memory (its node stack grew without end over the free integers).
+    "equality_spanning_sixteen_orders_over_free_integers": ("""
+        m = Model()
+        x = [m.addVar(lb=-TVX.INFINITY, ub=3, obj=-6.25e12, vtype=TVX.INTEGER),
+             m.addVar(lb=5.2631578947368425, ub=21.05263157894737, obj=1.1875e12,
+                      vtype=TVX.SEMICONT),
+             m.addVar(obj=1.875e13, vtype=TVX.BINARY),
+             m.addVar(obj=0.0005794415109062755, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, ub=3, obj=1250, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, obj=-625, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1e5 * x[0] + 1e5 * x[2] + 1e5 * x[5] >= -4e5)
+        m.addConstr(-1.32e13 * x[0] + 0.0005016 * x[1] + 0.00132 * x[4] + 0.00264 * x[5]
+                    == -0.00132)
+        """, UNBOUNDED),
+    # The same with two rows more, which fix x[1] at 5.26 and leave the
+    # point x[0] = 0, x[4] = x[5] = -1: the presolve of the model without
+    # its objective answered a point that broke the second row
+    # (INF_OR_UBD), and CBC's search for a point lost the node that held
+    # it (INFEASIBLE).
+    "equality_spanning_sixteen_orders_with_its_semi_column_fixed": ("""
+        m = Model()
+        x = [m.addVar(lb=-TVX.INFINITY, ub=3, obj=-1e10, vtype=TVX.INTEGER),
+             m.addVar(lb=5.2631578947368425, ub=21.05263157894737, obj=1.9e9,
+                      vtype=TVX.SEMICONT),
+             m.addVar(obj=3e10, vtype=TVX.BINARY),
+             m.addVar(obj=9.271064174500409e-07, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, obj=-1, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1e5 * x[0] + 1e5 * x[2] + 1e5 * x[5] >= -4e5)
+        m.addConstr(-1.32e13 * x[0] + 0.0005016 * x[1] + 0.00132 * x[4] + 0.00264 * x[5]
+                    == -0.00132)
+        m.addConstr(35340 * x[1] == 186000)
+        m.addConstr(0.05928 * x[1] + 0.156 * x[0] - 0.234 * x[5] + 0.078 * x[4] <= 0.546)
+        """, UNBOUNDED),
 }
 
 

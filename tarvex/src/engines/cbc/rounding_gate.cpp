@@ -311,6 +311,7 @@ class RoundingGate final : public CbcObject {
       worst = moving_broken_row(solver, x, rounded.data(), splittable, info->primalTolerance_);
     }
     Choice c;
+    const bool is_row = worst >= 0;
     if (worst >= 0) {
       c = column_in(row_terms(solver, worst), lower, upper, x);
     } else {
@@ -320,6 +321,10 @@ class RoundingGate final : public CbcObject {
       worst = cut;
     }
     if (worst >= 0 && c.column < 0) c = any_split(solver, info, x);
+    if (worst >= 0 && c.column < 0) {
+      c = open_split(is_row ? row_terms(solver, worst) : cut_terms((*pool_)[to_size(worst)]), lower,
+                     upper, x);
+    }
     // With no integer column left to split, a break may still come from the
     // columns rows hold at their bounds.
     return c.column >= 0 ? c : forced_break(solver, rounded, lower, upper, info->primalTolerance_);
@@ -692,6 +697,31 @@ class RoundingGate final : public CbcObject {
       if (c.column >= 0) return c;
     }
     return Choice();
+  }
+
+  // With no column of finite bounds left to split, the broken row's integer
+  // column of the largest coefficient that bounds leave room to move is
+  // split next to its value all the same, the arm holding the value first
+  // (split_at_integer): CLP met -1.32e13 x0 + 0.00132 x4 + 0.00264 x5 ==
+  // -0.00132 in its scaled terms at x0 = 0, x4 = 3, x5 = 0 over free
+  // integers, the candidate was refused, and with its node lost a feasible
+  // model was called infeasible. Once the node fixes the column, the row
+  // goes on as a cut without it (cut_of_fixed); the arms beyond the value
+  // keep an infinite bound, and the search's limits end them.
+  Choice open_split(const Terms &row, const double *lower, const double *upper,
+                    const double *x) const {
+    Choice c;
+    double largest = 0;
+    for (int k = 0; k < row.n; ++k) {
+      const int j = row.ind[k];
+      if (j >= int_size(integer_) || !integer_[to_size(j)] || !(lower[j] < upper[j])) continue;
+      const double v = std::nearbyint(x[j]);
+      if (v < lower[j] || v > upper[j] || std::fabs(row.val[k]) <= largest) continue;
+      largest = std::fabs(row.val[k]);
+      const bool at_upper = v + 1 > upper[j];
+      c = Choice{j, at_upper ? 1 : -1, at_upper ? v - 0.5 : v + 0.5, -1, -1, {}};
+    }
+    return c;
   }
 
   // A split of column j next to the integer v nearest its value, within

@@ -400,18 +400,25 @@ double mip_feasibility_tolerance(const Problem &p, const std::vector<double> &sc
 
 // Below HiGHS's default only where the model has an entry that it would
 // drop (the model's rows as HiGHS is handed them, scaled by scales and
-// units): a 1e-9 x1 beside 360 x3 was lost, and with it the optimum.
+// units): a 1e-9 x1 beside 360 x3 was lost, and with it the optimum. Its
+// MIP also takes a term for none at that share of its row's largest (its
+// propagation, dual proofs and cuts weigh rows by it): 0.38 x2 beside
+// 2e9 x0, with x2 up to 1e4, was lost with the optimum.
 double mip_small_matrix_value(const Store &model, const std::vector<double> &scales,
                               const std::vector<double> &units) {
   double smallest = kInf;
   const Rows &rows = model.rows();
   for (int i = 0; i < model.num_rows(); ++i) {
     const double s = scales.empty() ? 1 : scales[to_size(i)];
+    double least = kInf, most = 0;
     for (int e = 0; e < rows.terms.length(i); ++e) {
       const double u = units.empty() ? 1 : units[to_size(rows.terms.index(i)[e])];
       const double a = std::fabs(rows.terms.value(i)[e]) * s * u;
-      if (a > 0) smallest = std::min(smallest, a);
+      if (a == 0) continue;
+      least = std::min(least, a);
+      most = std::max(most, a);
     }
+    if (most > 0) smallest = std::min({smallest, least, least / most});
   }
   if (smallest > kDefaultSmallMatrixValue) return kDefaultSmallMatrixValue;
   return std::max(kSmallMatrixValue, smallest / 2);
@@ -860,6 +867,15 @@ void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
     return;
   }
   Highs_run(highs);
+  // Its presolve may leave that model unsettled too: beside -1.32e13 x0 it
+  // answered a point that broke the row by 0.003 (a solve error), where a
+  // run without presolve found one that keeps it.
+  const HighsInt run = Highs_getModelStatus(highs);
+  if (run != kHighsModelStatusOptimal && run != kHighsModelStatusInfeasible &&
+      !out_of_time(highs, p) && !p.context.stop_requested() &&
+      Highs_setStringOptionValue(highs, "presolve", "off") != kHighsStatusError) {
+    Highs_run(highs);
+  }
   switch (Highs_getModelStatus(highs)) {
     case kHighsModelStatusOptimal:
       p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
