@@ -185,6 +185,27 @@ SEMI_CONTINUOUS_IN_SMALL_UNITS = """
 """
 
 
+def big_m_meeting_its_side(unit):
+    # x3 in units of 1/unit: 1e9 z meets the last row's side at z = 1, which
+    # leaves x3 <= (0.9999 + 1e-4 b1 + 1e-5 i7) / unit there.
+    return """
+        m = Model()
+        b1 = m.addVar(vtype=TVX.BINARY, obj=2)
+        b2 = m.addVar(vtype=TVX.BINARY, obj=-2)
+        x3 = m.addVar(lb=%r, ub=%r, obj=%r)
+        z = m.addVar(vtype=TVX.BINARY, obj=2)
+        i6 = m.addVar(ub=1, obj=3, vtype=TVX.INTEGER)
+        i7 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=-1, vtype=TVX.INTEGER)
+        i8 = m.addVar(lb=-TVX.INFINITY, obj=-0.5, vtype=TVX.INTEGER)
+        i9 = m.addVar(lb=-TVX.INFINITY, ub=0, obj=1, vtype=TVX.INTEGER)
+        m.addConstr(i8 + 2 * i9 == -1)
+        m.addConstr(-2e-5 * z - 3e-5 * i7 >= -1.25e-5)
+        m.addConstr(0.3679 * z + %r * x3 + 0.052 * i8 + 1e4 * b2 == 16010000.3159)
+        m.addConstr(%r * x3 - 1e9 * z - 1e-4 * b1 - 1e-5 * i7 <= -999999999.0001)
+        m.addGenConstrIndicator(b2, False, %r * x3 - 686100 * i6 == -686100)
+        """ % (1 / unit, 4 / unit, 3 * unit, 1.6e7 * unit, unit, -686100 * unit)
+
+
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
 INFEASIBLE = "INFEASIBLE"
@@ -1344,6 +1365,14 @@ MODELS = {
         m.addConstr(35340 * x[1] == 186000)
         m.addConstr(0.05928 * x[1] + 0.156 * x[0] - 0.234 * x[5] + 0.078 * x[4] <= 0.546)
         """, UNBOUNDED),
+    # At z = 1 the second row wants i7 <= -1 and the last x3 <= 0.99999e-4,
+    # under its bound; at z = 0 the last row has no point. The fixed LP at
+    # z = 1, i7 = -2 broke the last row by 2e-5 in CLP's scaled terms only,
+    # within CBC's check and a share of 1e9 z: OPTIMAL -192301.5 on every
+    # path. The same model with x3 in units of 1e-4 answered INFEASIBLE.
+    "big_m_term_meeting_its_side_leaves_small_terms_to_decide": (
+        big_m_meeting_its_side(1e4), INFEASIBLE),
+    "big_m_term_meeting_its_side_in_other_units": (big_m_meeting_its_side(1), INFEASIBLE),
 }
 
 

@@ -133,7 +133,12 @@ class RoundingGate final : public CbcObject {
   // Whether the candidate x breaks a row of lp as choose judges a node's
   // point.
   bool breaks_rows(const OsiSolverInterface &lp, const double *x, double tolerance) const {
-    return worst_row(lp, rounded_point(lp, x).data(), nullptr, tolerance) >= 0;
+    const std::vector<double> rounded = rounded_point(lp, x);
+    if (worst_row(lp, rounded.data(), nullptr, tolerance) >= 0) return true;
+    for (int i = 0; i < lp.getNumRows(); ++i) {
+      if (breaks_net_of_integers(row_terms(lp, i), rounded.data(), tolerance)) return true;
+    }
+    return false;
   }
 
  private:
@@ -568,6 +573,37 @@ class RoundingGate final : public CbcObject {
       }
     }
     return worst_row;
+  }
+
+  // Whether the rounded point x breaks row beyond the tolerance allowed
+  // for the side and terms that remain once its integer columns' terms,
+  // exact at integers, are netted into the side, and beyond their rounding.
+  // A big-M term that meets the side leaves the row's small terms to
+  // decide, which a share of M's size drops: the fixed LP's point broke
+  // x - 1e9 z - 1e-5 y <= -999999999.0001 at z = 1, y = -2 and x = 1 by 2e-5
+  // in CLP's scaled terms only, within CBC's check, and no point had x >= 1.
+  bool breaks_net_of_integers(const Terms &row, const double *x, double tolerance) const {
+    double activity = 0, settled = 0, settled_size = 0, rest_size = 0;
+    for (int k = 0; k < row.n; ++k) {
+      const int j = row.ind[k];
+      const double t = row.val[k] * x[j];
+      activity += t;
+      if (j < int_size(integer_) && integer_[to_size(j)]) {
+        settled += t;
+        settled_size += std::fabs(t);
+      } else {
+        rest_size += std::fabs(t);
+      }
+    }
+    if (settled_size == 0) return false;
+    const auto judged = [&](double side, double broken) {
+      const double net = std::fabs(side - settled);
+      const double allowed = tolerance * (1 + std::max(net, rest_size)) +
+                             kForcedRounding * (std::fabs(side) + settled_size);
+      return broken > allowed;
+    };
+    return (row.lb > -kInfinity && judged(row.lb, row.lb - activity)) ||
+           (row.ub < kInfinity && judged(row.ub, activity - row.ub));
   }
 
   // How far the row's activity a.x lies outside its sides.

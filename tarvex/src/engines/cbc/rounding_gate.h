@@ -47,11 +47,13 @@ bool breaks_held_rows(const CbcModel &model, const double *x);
 
 // Whether a candidate x of model's search, its integer columns rounded,
 // breaks a row of its continuous LP beyond the tolerance allowed for the
-// row's side and terms, as the gate judges a node's point. Once the LP
-// with the integer columns fixed is infeasible unscaled, CBC's check takes
-// CLP's point in its scaled terms, and its own allows 2e-5: at z = 0, a
-// heuristic's point broke 35 y - 2.5e9 z - 0.04 x <= -2e-5 by 1.7e-6, its
-// terms 1.8e-5, and the optimum, at z = 1, was cut off.
+// row's side and terms, as the gate judges a node's point, or for what
+// remains of them once its integer columns' terms are netted into the side
+// (a big-M term that meets the side leaves the small terms to decide).
+// Once the LP with the integer columns fixed is infeasible unscaled, CBC's
+// check takes CLP's point in its scaled terms, and its own allows 2e-5: at
+// z = 0, a heuristic's point broke 35 y - 2.5e9 z - 0.04 x <= -2e-5 by
+// 1.7e-6, its terms 1.8e-5, and the optimum, at z = 1, was cut off.
 bool breaks_rows(const CbcModel &model, const double *x);
 
 }  // namespace tvx
