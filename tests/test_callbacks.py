@@ -163,6 +163,10 @@ INSIDE_ERRORS = [
      SUBMISSION),
     ("text right side of an array cut", lambda m, *v: m._cbCutP([1.0], [0], "<", "a"),
      TypeError, None),
+    ("coefficient at CBC's limit in a cut", lambda m, x, y, r, f, q: m.cbCut(x - 1e15 * y, "<=", 1),
+     TarvexError, TVX.Error.MODEL_INPUT_ERROR),
+    ("coefficient beyond it in an array cut", lambda m, *v: m.cbCut([1.0, 3e16], [0, 1], "<"),
+     TarvexError, TVX.Error.MODEL_INPUT_ERROR),
     ("numpy integer to branch on", lambda m, *v: m.cbBranch(np.int64(0), 0.5, 1),
      AttributeError, None),
     ("removed variable to branch on", lambda m, x, y, r, f, q: m.cbBranch(r, 0.5, 1),
@@ -228,6 +232,29 @@ def test_argument_errors_inside_a_callback(with_removed):
             assert errno(got) == code, name
     # The refusals changed nothing of the search.
     assert m.ObjVal == pytest.approx(3)
+
+
+@pytest.mark.parametrize("where", ["front", "cut"])
+def test_a_row_beyond_the_limits_is_refused_up_front_or_as_a_cut(where):
+    m = Model()
+    x = m.addVar(vtype=TVX.INTEGER, ub=10, obj=1, name="x")
+    y = m.addVar(vtype=TVX.BINARY, name="y")
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(x + y <= 20)
+    if where == "front":
+        m.addConstr(x - 1.3e15 * y <= 3)
+        m.addSOS(TVX.SOS_TYPE1, [x], [1])  # CBC, as with a callback
+        callback = None
+    else:
+        def callback(model, where_now):
+            if where_now == CB.MIPSOL and model.cbGetSolution(x) > 3.5:
+                model.cbCut(x - 1.3e15 * y, "<=", 3)
+    with pytest.raises(TarvexError) as info:
+        m.optimize(callback)
+    assert info.value.errno == TVX.Error.MODEL_INPUT_ERROR
+    assert "the coefficient -1.3e+15 of variable " in str(info.value)
+    assert "is at or beyond CBC's limit of 1e+15" in str(info.value)
+    assert m.NumConstrs == (2 if where == "front" else 1)
 
 
 def test_texts_of_the_argument_errors(with_removed):

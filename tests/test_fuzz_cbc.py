@@ -182,6 +182,13 @@ def comparable(worker, group, spec, rows, hidden, factor, tally):
         return {}
     if not hidden:
         return dict(group)
+    if mips.within_limits(spec) and any(refusal(o) for p, o in group.items()
+                                        if not p.startswith("cut")):
+        # The data beyond the limits is in the hidden rows, which the cut
+        # paths give only as cuts a candidate breaks: refused once given,
+        # as up front, and no datum at all while never given.
+        tally["refused up front, hidden rows beyond the limits"] += 1
+        return {p: o for p, o in group.items() if p.startswith("cut") and refusal(o) is None}
     if not mips.is_mip(mips.with_rows(spec, rows)):
         # An LP goes to HiGHS, which calls no callback: nothing cuts there.
         tally["LP, no callback"] += 1
@@ -368,6 +375,21 @@ def test_a_disagreement_is_reported():
     assert refusal("TarvexError -1: The operation failed") is None
     # An optimum near 0 from terms of 1e9 may carry their rounding.
     assert compatible((1, 1e-3, 1e9), (1, 0.5, 1e9)) and not compatible((1, 1e-3, 1.0), (1, 0.5, 1.0))
+
+
+def test_hidden_rows_beyond_the_limits_leave_the_cut_paths_compared():
+    """In other units a hidden row of seed 7003065 has a coefficient of
+    -1.3e15: refused up front, while the cut paths never give that row (no
+    candidate breaks it) and answer. Their answers are compared; a refusal
+    of theirs, once given, is no disagreement."""
+    spec = mips.generate(7003065)
+    form, cuts, factor = mips.in_units(7003065, spec, mips.hidden_rows(7003065, spec))
+    assert mips.within_limits(form) and not mips.within_limits(mips.with_rows(form, cuts))
+    refused = REFUSED + "the coefficient -1.3e+15 of variable 1 in row 3 is at or beyond CBC's " \
+        "limit of 1e+15"
+    group = {"default": refused, "noop": refused, "cut": (1, -0.1), "cut-offer": refused}
+    tally = collections.Counter()
+    assert comparable(None, group, form, cuts, True, factor, tally) == {"cut": (1, -0.1)}
 
 
 def test_other_units_keep_the_model():

@@ -419,14 +419,15 @@ def test_a_row_given_at_every_candidate_leaves_the_points_farther_out_judged():
     assert set(results) <= {0, 1}
 
 
-# (id of a SCALED case, factor of its lazy rows, scales of its columns)
+# (id of a SCALED case, factor of its lazy rows, scales of its columns), each
+# within CBC's limit of 1e15: a cut beyond it is refused as its row up front is.
 UNITS = [
     ("coefficient 1e9, side below -1e10", 1e-3, None),
     ("coefficient 1e9, side below -1e10", 1e3, None),
     ("coefficient 1, side below -1e10", 1e-3, None),
     ("coefficient 1, side below -1e10", 1e7, None),
     ("coefficients 2e9 and 3e9", 1e-3, None),
-    ("coefficients 4e9 and 1e-4", 1e3, [1e3, 1, 1e-3]),
+    ("coefficients 4e9 and 1e-4", 1e3, [1e2, 1, 1e-3]),
     ("coefficients 4e9 and 1e-4", 1e-3, [1e-3, 1, 1e3]),
     ("coefficients 2e-6 to 3e-6", 1e-3, [1, 1e3, 1]),
     ("coefficients 2e-6 to 3e-6", 1e7, [1, 1e-3, 1]),
@@ -647,6 +648,32 @@ def big_m_beside_free_integers():
     return m, x
 
 
+def big_m_beside_a_ray_of_no_cost():
+    """max 33.25 (times 57410) at x5 = 0, where 1e4 x4 - 1e14 x5 - 0.1 x1 <=
+    4999.9 takes x1 = 200001 and the equality x1 + x6 - x8 == 8 moves x6
+    with it: along x1 and x6 the cost stays. At the node of x5 = 0 with the
+    cut on x3, CLP took that ray's cost, within rounding of 0, for a slope,
+    ended the node's LP unbounded, and CBC dropped the node: -16.75 at x5 = 1."""
+    m = Model()
+    inf = TVX.INFINITY
+    x = [m.addVar(lb=1, ub=4, obj=57410, vtype=TVX.SEMICONT),
+         m.addVar(lb=-inf, obj=-57410, vtype=TVX.INTEGER),
+         m.addVar(lb=-2, ub=4, obj=172230, vtype=TVX.INTEGER),
+         m.addVar(lb=-0.2, ub=0.4, obj=-574100),
+         m.addVar(ub=2.5, obj=143525),
+         m.addVar(obj=-2870500, vtype=TVX.BINARY),
+         m.addVar(lb=-inf, ub=3, obj=-57410, vtype=TVX.INTEGER),
+         m.addVar(ub=20, obj=-57410, vtype=TVX.INTEGER),
+         m.addVar(lb=-10, ub=-4, obj=-114820, vtype=TVX.INTEGER)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(-9.2e6 * x[3] + 1.38e6 * x[2] - 9.2e5 * x[0] + 1.38e6 * x[1] - 1.38e6 * x[6]
+                >= -460000)
+    m.addConstr(1e4 * x[4] - 1e14 * x[5] - 0.1 * x[1] <= 4999.9)
+    m.addConstr(-240 * x[8] + 240 * x[6] + 240 * x[1] == 1920)
+    m.addSOS(TVX.SOS_TYPE2, [x[2], x[3], x[0]], [2, 4, 9])
+    return m, x
+
+
 def optimize_with_rows(m, v, rows, where, breaks):
     """Solves m with rows up front ("front"), or cut at each candidate that
     breaks(terms, sense, rhs, values) says breaks one ("mipsol")."""
@@ -687,6 +714,8 @@ BIG_M = [
      [([(0, -0.002), (1, -0.002), (2, 0.002), (6, 0.0005)], "<=", -0.001),
       ([(3, 2.25), (1, 0.5), (0, 3), (2, -1.5)], "<=", 3.0),
       ([(6, 0.0005), (2, -0.003), (3, -0.003)], "==", -0.007)], -0.99),
+    ("beside a ray of no cost", big_m_beside_a_ray_of_no_cost,
+     [([(3, -0.039495)], "==", 0.0039495), ([(2, 40500)], "<=", 0)], 33.25 * 57410),
 ]
 
 

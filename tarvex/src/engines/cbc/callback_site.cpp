@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <CbcModel.hpp>
@@ -14,6 +15,7 @@
 #include <CbcTree.hpp>
 #include <OsiSolverInterface.hpp>
 
+#include "core/status.h"
 #include "engines/cbc/callback_hooks.h"
 
 namespace tvx {
@@ -43,6 +45,17 @@ class CbcSite final : public CallbackSite {
     return result;
   }
   int cut(const CutRow &row) override {
+    // Refused as the same row up front is (solve/prepare.h), whatever the
+    // cut would do: a path that gives a row as a cut must not take data
+    // the others refuse.
+    for (std::size_t k = 0; k < row.ind.size(); ++k) {
+      if (std::fabs(row.val[k]) >= kCbcLargestCoefficient) {
+        return fail_with(kBadData, "the coefficient " + number_text(row.val[k]) + " of " +
+                                       element_text(TVX_ATTRKIND_VAR, row.ind[k]) +
+                                       " in a cut is at or beyond CBC's limit of " +
+                                       number_text(kCbcLargestCoefficient));
+      }
+    }
     CutRow stated = row;
     for (std::size_t k = 0; k < stated.ind.size(); ++k) stated.val[k] *= unit(stated.ind[k]);
     return hooks_.add_cut(stated);

@@ -154,6 +154,7 @@ void CheckedClp::initialSolve() {
 
 void CheckedClp::resolve() {
   clp_solve(false);
+  if (isProvenDualInfeasible()) solve_unscaled_primal();
   if (wrong_row_dual()) solve_in_row_terms();
   if (const double reduced = idle_reduced_cost(); reduced > 0) solve_with_costs_raised(reduced);
   if (!infeasible()) return;
@@ -186,6 +187,12 @@ void CheckedClp::clp_solve(bool initial) {
   setCleanupScaling(0);
   OsiClpSolverInterface::resolve();
   setCleanupScaling(cleanup);
+}
+
+void CheckedClp::solve_unscaled_primal() {
+  const Hint primal(*this, OsiDoDualInResolve, false);
+  const Hint unscaled(*this, OsiDoScale, false);
+  clp_solve(false);
 }
 
 bool CheckedClp::scaled_only() const {

@@ -54,6 +54,14 @@
 // bounds, breaks a row that the move took there is solved again with a
 // tighter primal tolerance, and kept from the basis that gives.
 //
+// The search runs on a relaxation settled bounded (relaxation.h), so no
+// node LP is unbounded, yet CLP ends some unbounded: beside a big-M row of
+// 1e14 its scaled reduced cost of a ray of free integers whose costs cancel
+// (x1 up and x6 down along x1 + x6 == 8 + x8) came out 1.7e-5, beyond its
+// dual tolerance, and CBC dropped the node, the optimum with it. An LP a
+// resolve ends unbounded is solved again, unscaled, by the primal simplex,
+// as the settling solves such an LP.
+//
 // A column's reduced cost within the dual tolerance is worth its range:
 // x1 over [0, 3e5], beside x4 in 0.114 x4 - 1.14e-7 x1 <= 0 with x4's cost
 // 1e-4, had a reduced cost of 1e-10 and was left at 0, and the LP's optimum
@@ -100,6 +108,9 @@ class CheckedClp final : public OsiClpSolverInterface {
   // scaled optima, whose scaled answer stands where the cleanup ends
   // unbounded.
   void clp_solve(bool initial);
+  // The LP a resolve found unbounded solved again, unscaled, by the primal
+  // simplex.
+  void solve_unscaled_primal();
   // Whether CLP found the LP optimal in its scaled terms only, the unscaled
   // reduced costs breaking optimality.
   bool scaled_only() const;

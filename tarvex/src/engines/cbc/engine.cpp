@@ -486,12 +486,8 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   read_solution(cbc, p.model, f, out.results);
 }
 
-// CLP fails on matrix elements of 1e20 or more (and the search then
-// reports a feasible model infeasible), and aborts on an assertion with a
-// cost of 1e25 or more. CBC takes no more than HiGHS does, though: a MIP
-// goes to one or the other by whether it has a callback, which must not
-// decide whether the model is refused.
-constexpr double kCbcLargestCoefficient = 1e15;
+// CLP aborts on an assertion with a cost of 1e25 or more. CBC takes no
+// more than HiGHS does, though (formulation.h).
 constexpr double kCbcLargestCost = 1e20;
 
 // The model with its continuous columns boxed in small units stated in

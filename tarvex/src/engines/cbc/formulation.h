@@ -39,6 +39,13 @@
 
 namespace tvx {
 
+// CLP fails on matrix elements of 1e20 or more (and the search then
+// reports a feasible model infeasible). CBC takes no more than HiGHS does,
+// though: a MIP goes to one or the other by whether it has a callback,
+// which must not decide whether the model is refused, nor whether a row is
+// given up front or as a callback's cut.
+constexpr double kCbcLargestCoefficient = 1e15;
+
 // The columns and rows handed to CLP, the model's own first.
 struct Formulation {
   // Costs are the model's times direction (-1 for a maximisation) and
