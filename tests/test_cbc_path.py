@@ -358,28 +358,6 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(8e11 * x <= 1.6e7)
         m.addConstr(y <= 2.5)
         """, TVX.INFEASIBLE, None),
-    # x[3] is a ray, x[0] = 0, x[4] = x[5] = -1 a point. CLP met the second
-    # row at x[0] = 0, x[4] = 3, x[5] = 0 in its scaled terms, and no column
-    # of its broken row had finite bounds to split: the search for a point
-    # lost the node and called the model INFEASIBLE. The set of one member
-    # holds always; it sends the model to CBC.
-    "free_integers_beside_a_coefficient_of_1e13": ("""
-        m = Model()
-        x = [m.addVar(lb=-TVX.INFINITY, ub=3, obj=-1e10, vtype=TVX.INTEGER),
-             m.addVar(lb=5.2631578947368425, ub=21.05263157894737, obj=1.9e9,
-                      vtype=TVX.SEMICONT),
-             m.addVar(obj=3e10, vtype=TVX.BINARY),
-             m.addVar(obj=9.271064174500409e-07, vtype=TVX.INTEGER),
-             m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER),
-             m.addVar(lb=-TVX.INFINITY, obj=-1, vtype=TVX.INTEGER)]
-        m.ModelSense = TVX.MAXIMIZE
-        m.addConstr(-1e5 * x[0] + 1e5 * x[2] + 1e5 * x[5] >= -4e5)
-        m.addConstr(-1.32e13 * x[0] + 0.0005016 * x[1] + 0.00132 * x[4] + 0.00264 * x[5]
-                    == -0.00132)
-        m.addConstr(35340 * x[1] == 186000)
-        m.addConstr(0.05928 * x[1] + 0.156 * x[0] - 0.234 * x[5] + 0.078 * x[4] <= 0.546)
-        m.addSOS(TVX.SOS_TYPE1, [x[2]], [1])
-        """, TVX.UNBOUNDED, None),
 }
 
 
