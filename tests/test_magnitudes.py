@@ -1373,6 +1373,31 @@ MODELS = {
     "big_m_term_meeting_its_side_leaves_small_terms_to_decide": (
         big_m_meeting_its_side(1e4), INFEASIBLE),
     "big_m_term_meeting_its_side_in_other_units": (big_m_meeting_its_side(1), INFEASIBLE),
+    # HiGHS's presolve answered INFEASIBLE; the relaxation without presolve
+    # had x2 = 0.99999995, integral within the MIP tolerance, where 4.864e11
+    # x2 stood in for the 24320 x3 the equality needs at x2 = 1: 0.02500025
+    # from that point.
+    "integer_gap_amplified_by_a_wide_equality": ("""
+        m = Model()
+        x0 = m.addVar(ub=0.00125)
+        x1 = m.addVar(ub=4, vtype=TVX.INTEGER)
+        x2 = m.addVar(vtype=TVX.BINARY)
+        x3 = m.addVar(ub=1, obj=0.002, vtype=TVX.INTEGER)
+        x4 = m.addVar(lb=250, ub=500, obj=1e-9)
+        x5 = m.addVar(obj=1, vtype=TVX.BINARY)
+        x6 = m.addVar(ub=5, obj=0.005)
+        x7 = m.addVar(obj=0.003, vtype=TVX.BINARY)
+        m.addConstr(62192000 * x0 == 0)
+        m.addConstr(-6000 * x2 + 3000 * x1 - 9000 * x3 >= -9000)
+        m.addConstr(x1 <= 2)
+        m.addConstr(3 * x1 - x2 <= 7)
+        m.addConstr(0.001 * x4 + 10000 * x5 - 0.001 * x1 >= 0.248)
+        m.addConstr(2 * x6 + 10000 * x7 >= 10)
+        m.addConstr(146000 * x6 - 116800000 * x0 == 730000)
+        m.addConstr(-0.015 * x2 - 0.06 * x6 + 5e-6 * x4 <= -0.3075)
+        m.addConstr(17024000000 * x6 - 0.37392 * x1 - 486400000000 * x2 + 24320 * x3
+                    == -401279975680.74786)
+        """, 0.02700025),
 }
 
 

@@ -1000,6 +1000,71 @@ void retry_unsettled_relaxation(void *highs, const Problem &p, const Columns &co
   out = std::move(again);
 }
 
+bool integer_type(char type) { return type == 'I' || type == 'B' || type == 'N'; }
+
+// Whether rounding x's integer columns to whole values moves no row, as
+// HiGHS is handed it, beyond HiGHS's MIP tolerance: a relaxation's x2 =
+// 0.99999995, integral within that tolerance, met an equality only through
+// the 24320 that 4.864e11 x2 falls short of at x2 = 1.
+bool rows_keep_whole(void *highs, const Problem &p, const std::vector<double> &scales,
+                     const std::vector<double> &x) {
+  double tolerance = kInf;
+  if (Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) ==
+      kHighsStatusError) {
+    return false;
+  }
+  const Rows &rows = p.model.rows();
+  for (int i = 0; i < p.model.num_rows(); ++i) {
+    double shift = 0;
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      const auto j = to_size(rows.terms.index(i)[e]);
+      if (integer_type(p.model.vars().type[j]))
+        shift += rows.terms.value(i)[e] * (std::round(x[j]) - x[j]);
+    }
+    if (std::fabs(shift) * (scales.empty() ? 1 : scales[to_size(i)]) > tolerance) return false;
+  }
+  return true;
+}
+
+// The largest distance of an integer column of x from a whole value.
+double integer_gap(const Problem &p, const std::vector<double> &x) {
+  double gap = 0;
+  for (int j = 0; j < p.model.num_vars(); ++j) {
+    if (integer_type(p.model.vars().type[to_size(j)]))
+      gap = std::max(gap, std::fabs(x[to_size(j)] - std::round(x[to_size(j)])));
+  }
+  return gap;
+}
+
+// A relaxation's point that keeps to the MIP only off whole values refutes
+// HiGHS's INFEASIBLE no better than it settles the MIP from a start: the
+// MIP is solved again without presolve at a tolerance below the point's
+// integer gap, so that HiGHS branches where the point is not whole. Whether
+// that run found a point.
+bool solved_below_integer_gap(void *highs, const Problem &p, const Columns &cols,
+                              const std::vector<double> &scales, const Listener &listener,
+                              const std::vector<double> &point, SolveOutcome &out) {
+  double tolerance = kInf;
+  if (Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) ==
+          kHighsStatusError ||
+      out_of_time(highs, p) || p.context.stop_requested()) {
+    return false;
+  }
+  Options o(highs, p.log());
+  o.flag("solve_relaxation", false);
+  o.real("mip_feasibility_tolerance", std::max(kMinMipTolerance, integer_gap(p, point) / 2));
+  if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return false;
+  SolveOutcome again;
+  run_and_read(highs, p, cols, false, scales, listener, again);
+  o.real("mip_feasibility_tolerance", tolerance);
+  if (!found_point(again)) return false;
+  p.log().line(
+      "HiGHS answered INFEASIBLE; without presolve, below the integer gap of its "
+      "relaxation's point, it found a point.");
+  out = std::move(again);
+  return true;
+}
+
 // HiGHS answered a MIP INFEASIBLE whose presolve had dropped coefficients,
 // when a point of its relaxation kept to the MIP. So the claim is put to
 // the relaxation without presolve, one LP: where its point keeps to the
@@ -1030,6 +1095,10 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   if (Highs_getModelStatus(highs) != kHighsModelStatusOptimal || !relaxation.x ||
       !point_violation(p, *relaxation.x).empty()) {
     p.log().line("HiGHS answered INFEASIBLE; its relaxation has no point that refutes it.");
+    return;
+  }
+  if (!rows_keep_whole(highs, p, scales, *relaxation.x) &&
+      solved_below_integer_gap(highs, p, cols, scales, listener, *relaxation.x, out)) {
     return;
   }
   p.log().line(
