@@ -225,6 +225,14 @@ PENALTIES = ([("C", -3, 2, -2e17), ("C", -3, 2, -3e17), ("C", 0, 4, 1e17), ("I",
              [([(2, 0.1), (0, 0.2), (1, -0.3)], "==", 0.5),
               ([(2, 3e7), (0, 3e7), (1, 2e7)], "<=", -8e7), ([(4, 1), (5, -1e8)], "<=", 0.75)], [])
 
+# A big-M row of 3.7e5 holds x2 >= 0.4999 at x3 = 0, and a lazy row of
+# 1e-3 x2 holds it at 0.5: the candidate x2 = 0.4999 broke the cut as stated
+# by 1e-7, within CLP's tolerance, and was taken (11.5001).
+BIG_M_BESIDE = ([("I", 0, 1, 3), ("I", -INF, 3, 3), ("C", 0, 1e4, -1), ("I", 0, 1, -1000)],
+                TVX.MAXIMIZE,
+                [([(0, 2), (1, -1)], "==", -1), ([(0, 3)], "<=", 3), ([(0, 2)], "<=", 3),
+                 ([(2, 1), (3, 370000.0), (1, 0.0001), (0, -0.0001)], ">=", 0.5001)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -274,6 +282,8 @@ SCALED = [
      [([(0, 2.6e8), (1, -4.27e-5)], "<=", 779999999.678)], None),
     ("costs of 1e17 beside a big-M row", PENALTIES, [([(0, 0.5), (1, -1), (3, 1)], ">=", -0.059)],
      108e17 / 13 - 249.5),
+    ("coefficient 1e-3 beside a big-M row", BIG_M_BESIDE,
+     [([(3, 0.0005), (2, 0.001)], ">=", 0.0005)], 11.5),
 ]
 
 

@@ -115,7 +115,7 @@ class SearchHooks {
   void keep_increment();
   // The power of two by which a cut of coefficients val (none 0) and
   // sides lb, ub is stated: as the same row up front (solve/prepare.h),
-  // its sides within what CBC takes.
+  // its largest coefficient at least 1, its sides within what CBC takes.
   static double cut_scale(const std::vector<double> &val, double lb, double ub);
   // Adds to the pool, stated as cuts are, a cut column == bound for each
   // column that the stated cut of sides lb, ub holds at a bound.

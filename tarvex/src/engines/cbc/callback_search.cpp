@@ -442,6 +442,14 @@ bool SearchHooks::improves(double obj) const {
 
 double SearchHooks::cut_scale(const std::vector<double> &val, double lb, double ub) {
   double scale = row_scale(val.data(), int_size(val), lb, ub);
+  // Raised until its largest coefficient reaches 1: a candidate is judged
+  // against a new cut, and CBC takes it, by its break on the cut as stated,
+  // absolutely, where CLP, with the row in its LP, meets it in its own
+  // scaled terms. Unscaled, 0.001 x2 + 0.0005 x3 >= 0.0005 broken by 1e-4
+  // in x2 at x3 = 0 was within CLP's 1e-7, and the candidate was taken.
+  double largest = 0;
+  for (const double a : val) largest = std::max(largest, std::fabs(a) * scale);
+  if (largest > 0 && largest < 1) scale *= std::exp2(std::ceil(-std::log2(largest)));
   const double beyond = std::max(lb * scale / kCbcCutSide, -ub * scale / kCbcCutSide);
   if (beyond > 1) scale *= std::exp2(-std::ceil(std::log2(beyond)));
   return scale;
