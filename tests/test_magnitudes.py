@@ -1398,6 +1398,30 @@ MODELS = {
         m.addConstr(17024000000 * x6 - 0.37392 * x1 - 486400000000 * x2 + 24320 * x3
                     == -401279975680.74786)
         """, 0.02700025),
+    # x6 costs 4.4e-8 along a ray; x4 = 2, x1 = 1 and the rest at 0 meet
+    # every row. HiGHS's presolve of the model without its objective, the
+    # small terms beside 3.376e8 x4 and 1.11e8 x1 kept, found it infeasible:
+    # INFEASIBLE on the default path.
+    "small_terms_beside_wide_ones_in_the_model_without_its_objective": ("""
+        m = Model()
+        kind = "BCBISBC"
+        lb = [0, -2, 0, 0, 1, 0, 0]
+        ub = [1, 3, 1, 3, 3, 1, TVX.INFINITY]
+        obj = [0, 3, 3, 2, 2, -3, 4.420697585979614e-08]
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(7)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-x[2] - x[3] + 3 * x[4] + x[5] - 3 * x[1] - x[0] == 1)
+        m.addConstr(x[3] + x[2] - 3 * x[0] - 2 * x[1] == 0)
+        m.addConstr(-2 * x[5] >= -1)
+        m.addConstr(x[1] - 2 * x[5] >= -2)
+        m.addConstr(x[6] - x[1] >= -3)
+        m.addConstr(0.001 * x[6] - x[0] >= -1)
+        m.addConstr(-0.002 * x[5] + 0.002 * x[1] >= 0.00075)
+        m.addConstr(x[3] + x[0] - 1.5 * x[1] + 3 * x[4] <= 6.5)
+        m.addConstr(2.25 * x[5] - x[2] + 2.25 * x[4] >= 4.0)
+        m.addConstr(-4.07e-06 * x[2] + 337600000.0 * x[4] >= 675200000.0)
+        m.addConstr(-0.0432 * x[5] - 0.0049 * x[2] + 111000000.0 * x[1] == 111000000.0)
+        """, UNBOUNDED),
 }
 
 

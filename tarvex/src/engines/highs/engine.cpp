@@ -847,6 +847,13 @@ bool out_of_time(void *highs, const Problem &p) {
   return max_time < kInfinity && Highs_getRunTime(highs) >= max_time;
 }
 
+// Whether HiGHS's next run presolves: not after a run without presolve.
+bool presolve_on(void *highs) {
+  char value[kHighsMaximumStringLength] = {};
+  return Highs_getStringOptionValue(highs, "presolve", value) != kHighsStatusError &&
+         std::string(value) != "off";
+}
+
 // HiGHS answers INF_OR_UBD where its relaxation has a ray and it has no
 // point to show (presolve, or a MIP's root): the same model without its
 // objective tells which. A point makes the model unbounded (with a ray of
@@ -867,16 +874,20 @@ void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
     return;
   }
   Highs_run(highs);
-  // Its presolve may leave that model unsettled too: beside -1.32e13 x0 it
-  // answered a point that broke the row by 0.003 (a solve error), where a
-  // run without presolve found one that keeps it.
-  const HighsInt run = Highs_getModelStatus(highs);
-  if (run != kHighsModelStatusOptimal && run != kHighsModelStatusInfeasible &&
-      !out_of_time(highs, p) && !p.context.stop_requested() &&
+  // Its presolve may leave that model unsettled too, or wrong: beside
+  // -1.32e13 x0 it answered a point that broke the row by 0.003 (a solve
+  // error), and beside 3.4e8 x4 and 1.1e8 x1 it found infeasible a model
+  // whose point x4 = 2, x1 = 1 meets every row; a run without presolve
+  // found the point. Its verdict stands where that run settles nothing.
+  HighsInt run = Highs_getModelStatus(highs);
+  if (run != kHighsModelStatusOptimal && presolve_on(highs) && !out_of_time(highs, p) &&
+      !p.context.stop_requested() &&
       Highs_setStringOptionValue(highs, "presolve", "off") != kHighsStatusError) {
     Highs_run(highs);
+    const HighsInt again = Highs_getModelStatus(highs);
+    if (again == kHighsModelStatusOptimal || again == kHighsModelStatusInfeasible) run = again;
   }
-  switch (Highs_getModelStatus(highs)) {
+  switch (run) {
     case kHighsModelStatusOptimal:
       p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
       r.status = TVX_STATUS_UNBOUNDED;
@@ -1333,13 +1344,6 @@ bool integer_beside_tiny_terms(const Problem &p, const Columns &cols, double tol
     if (smallest[i] < tolerance * largest[i]) return true;
   }
   return false;
-}
-
-// Whether HiGHS's next run presolves: not after a run without presolve.
-bool presolve_on(void *highs) {
-  char value[kHighsMaximumStringLength] = {};
-  return Highs_getStringOptionValue(highs, "presolve", value) != kHighsStatusError &&
-         std::string(value) != "off";
 }
 
 void settle_integer_rounding(void *highs, const Problem &p, const Columns &cols, bool suspect,
