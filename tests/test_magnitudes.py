@@ -1422,6 +1422,33 @@ MODELS = {
         m.addConstr(-4.07e-06 * x[2] + 337600000.0 * x[4] >= 675200000.0)
         m.addConstr(-0.0432 * x[5] - 0.0049 * x[2] + 111000000.0 * x[1] == 111000000.0)
         """, UNBOUNDED),
+    # x9 - 1e6 x10 <= 0.251044, brought down to x9 - 999.749 x10: x9 earns
+    # 0.001 and x10 costs 1, so the reduced cost of x9 along that row is
+    # 2.5e-7, which CLP took for none. Its relaxation stopped at x9 = 1000,
+    # x10 = 1 and the search at 23.4666667, 0.000251 short.
+    "big_m_whose_switch_nearly_pays_for_its_column": ("""
+        m = Model()
+        lb = [0, 0, -2, 0, -3, -TVX.INFINITY, 2, 0, 0, 0.25, 0]
+        ub = [4, 1, TVX.INFINITY, 1, -1, 1, 4, 4, 3, 1000.0, 1]
+        obj = [0, -3, -2, -1, -2, 2, 3, 1, 3, 0.001, -1]
+        kind = "IBCBNINCCCB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(11)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3 * x[8] - 2 * x[5] + 2 * x[4] - 2 * x[7] + x[1] + 2 * x[3] + 2 * x[2] == 3)
+        m.addConstr(3 * x[6] + 2 * x[1] + x[5] + x[4] - 2 * x[8] + x[0] + x[7] - 3 * x[3]
+                    - 2 * x[2] >= -1)
+        m.addConstr(-3 * x[1] + 2 * x[4] - 3 * x[5] - 3 * x[0] == -6)
+        m.addConstr(-x[5] - 3 * x[8] + x[0] - 3 * x[6] + 2 * x[1] - 2 * x[4] - x[3] == -14)
+        m.addConstr(x[8] + x[6] - 3 * x[1] + 3 * x[3] - 3 * x[7] + 2 * x[0] + 2 * x[4]
+                    - 2 * x[2] == -8)
+        m.addConstr(-x[7] + 3 * x[8] <= 7)
+        m.addConstr(x[9] - 1e6 * x[10] + 1e-05 * x[6] + 1e-06 * x[7] <= 0.251044)
+        m.addConstr(6 * x[5] + 2 * x[1] >= -6)
+        m.addSOS(TVX.SOS_TYPE1, [x[1], x[8]], [2, 3])
+        m.addSOS(TVX.SOS_TYPE1, [x[2], x[1], x[0], x[3]], [1, 7, 8, 9])
+        m.addSOS(TVX.SOS_TYPE1, [x[2], x[5], x[3], x[1]], [1, 6, 8, 9])
+        m.addGenConstrIndicator(x[3], True, x[0] + x[2] - 2 * x[4] + x[3] == 9)
+        """, 352 / 15 + 0.001 * (0.251044 - 4e-5 - 23 / 15 * 1e-6)),
 }
 
 

@@ -314,7 +314,14 @@ double CheckedClp::idle_reduced_cost() const {
     const double reduced = sense * d[j];
     const bool at_lower = x[j] <= lower[j], at_upper = x[j] >= upper[j];
     const double idle = at_lower && reduced < 0 ? -reduced : at_upper && reduced > 0 ? reduced : 0;
-    if (idle <= noise || idle > dual_tolerance || idle * range <= dual_tolerance) continue;
+    // CLP calls some LPs optimal with an unscaled reduced cost somewhat
+    // beyond its tolerance too (2.5e-7 on a column over 1000, where a big-M
+    // row brought down to what it needs left a cost that nearly cancels):
+    // up to what a raise of the costs brings out (kBeyondTolerance).
+    if (idle <= noise || idle >= kBeyondTolerance * dual_tolerance ||
+        idle * range <= dual_tolerance) {
+      continue;
+    }
     smallest = smallest == 0 ? idle : std::min(smallest, idle);
   }
   return smallest;

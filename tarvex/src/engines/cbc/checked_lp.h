@@ -124,8 +124,9 @@ class CheckedClp final : public OsiClpSolverInterface {
   // breaks a row once its columns are taken into their bounds.
   void solve_within_bounds();
   // The smallest reduced cost of a column left at a bound that its cost
-  // pushes from, whose reduced cost within the dual tolerance over its
-  // range is worth more than the tolerance: 0 when there is none.
+  // pushes from, whose reduced cost below kBeyondTolerance times the dual
+  // tolerance over its range is worth more than the tolerance: 0 when there
+  // is none.
   double idle_reduced_cost() const;
   // The LP solved again by the primal simplex from where it ended, its
   // costs raised so that reduced lies beyond the dual tolerance, and then
