@@ -77,7 +77,7 @@ bool stated_ranges(const Store &model, double far, Ranges &r) {
   r.open.assign(n, 0);
   for (std::size_t j = 0; j < n; ++j) {
     const char type = v.type[j];
-    const bool integral = type == 'I' || type == 'B' || type == 'N';
+    const bool integral = is_integral_type(type);
     double lb = finite_or_inf(v.lb[j]), ub = finite_or_inf(v.ub[j]);
     if (type == 'B') {  // its bounds as the engines take them
       lb = std::max(lb, 0.0);

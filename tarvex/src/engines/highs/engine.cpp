@@ -1011,7 +1011,12 @@ void retry_unsettled_relaxation(void *highs, const Problem &p, const Columns &co
   out = std::move(again);
 }
 
-bool integer_type(char type) { return type == 'I' || type == 'B' || type == 'N'; }
+// The mip_feasibility_tolerance HiGHS's next run takes; false where it
+// cannot be read.
+bool mip_tolerance(void *highs, double &tolerance) {
+  return Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) !=
+         kHighsStatusError;
+}
 
 // Whether rounding x's integer columns to whole values moves no row, as
 // HiGHS is handed it, beyond HiGHS's MIP tolerance: a relaxation's x2 =
@@ -1020,16 +1025,13 @@ bool integer_type(char type) { return type == 'I' || type == 'B' || type == 'N';
 bool rows_keep_whole(void *highs, const Problem &p, const std::vector<double> &scales,
                      const std::vector<double> &x) {
   double tolerance = kInf;
-  if (Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) ==
-      kHighsStatusError) {
-    return false;
-  }
+  if (!mip_tolerance(highs, tolerance)) return false;
   const Rows &rows = p.model.rows();
   for (int i = 0; i < p.model.num_rows(); ++i) {
     double shift = 0;
     for (int e = 0; e < rows.terms.length(i); ++e) {
       const auto j = to_size(rows.terms.index(i)[e]);
-      if (integer_type(p.model.vars().type[j]))
+      if (is_integral_type(p.model.vars().type[j]))
         shift += rows.terms.value(i)[e] * (std::round(x[j]) - x[j]);
     }
     if (std::fabs(shift) * (scales.empty() ? 1 : scales[to_size(i)]) > tolerance) return false;
@@ -1041,7 +1043,7 @@ bool rows_keep_whole(void *highs, const Problem &p, const std::vector<double> &s
 double integer_gap(const Problem &p, const std::vector<double> &x) {
   double gap = 0;
   for (int j = 0; j < p.model.num_vars(); ++j) {
-    if (integer_type(p.model.vars().type[to_size(j)]))
+    if (is_integral_type(p.model.vars().type[to_size(j)]))
       gap = std::max(gap, std::fabs(x[to_size(j)] - std::round(x[to_size(j)])));
   }
   return gap;
@@ -1056,9 +1058,7 @@ bool solved_below_integer_gap(void *highs, const Problem &p, const Columns &cols
                               const std::vector<double> &scales, const Listener &listener,
                               const std::vector<double> &point, SolveOutcome &out) {
   double tolerance = kInf;
-  if (Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) ==
-          kHighsStatusError ||
-      out_of_time(highs, p) || p.context.stop_requested()) {
+  if (!mip_tolerance(highs, tolerance) || out_of_time(highs, p) || p.context.stop_requested()) {
     return false;
   }
   Options o(highs, p.log());
@@ -1286,10 +1286,8 @@ void settle_refused_point(void *highs, const Problem &p, const Columns &cols,
   if (!(refused < answer - gap)) return;
   const double user = std::max(kMinFeasibilityTolerance, p.param(Param::MIP_IntegerTolerance));
   double tolerance = kInf;
-  if (Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) ==
-          kHighsStatusError ||
-      2 * violation > user || 2 * violation <= tolerance || out_of_time(highs, p) ||
-      p.context.stop_requested()) {
+  if (!mip_tolerance(highs, tolerance) || 2 * violation > user || 2 * violation <= tolerance ||
+      out_of_time(highs, p) || p.context.stop_requested()) {
     return;
   }
   p.log().line(
@@ -1371,16 +1369,13 @@ void settle_integer_rounding(void *highs, const Problem &p, const Columns &cols,
   // 5e-10 for 0 beside x <= 1e10 y and let x reach 5.
   std::vector<double> whole = *a.x;
   for (int j = 0; j < p.model.num_vars(); ++j) {
-    const char type = p.model.vars().type[to_size(j)];
-    if (type == 'I' || type == 'B' || type == 'N')
+    if (is_integral_type(p.model.vars().type[to_size(j)]))
       whole[to_size(j)] = std::round(whole[to_size(j)]);
   }
   // At the run's own tolerance, not the answer check's looser one: rounding
   // y = 6.9e-16 to 0 beside 2.5e9 y broke a row of small terms by 1.7e-6.
   double tolerance = kInf;
-  if (Highs_getDoubleOptionValue(highs, "mip_feasibility_tolerance", &tolerance) ==
-          kHighsStatusError ||
-      !point_violation(p, whole, tolerance).empty()) {
+  if (!mip_tolerance(highs, tolerance) || !point_violation(p, whole, tolerance).empty()) {
     return;
   }
   const double first = mip_objective(p, r);
