@@ -467,7 +467,26 @@ def test_terms_added_to_a_scaled_row_are_in_its_units(seed, row):
     ("min", [{"type": "B", "lb": 0, "ub": 1, "obj": -2}, {"type": "B", "lb": 0, "ub": 1, "obj": -3}],
      [[[0, 1], [1, 1], "<=", 1], [[0, 27100000.0], [1, 0.015], ">=", 27100000.015]],
      (mips.INFEASIBLE, None)),
+    # 3 x1 == 3 fixes x1 at 1: linprog's x1 = 1 - 8e-12 left x0 a move of
+    # 0.001 beside 2038000 x1 (-1.001 for -1).
+    ("min", [{"type": "S", "lb": 2, "ub": 4, "obj": -1}, column(1, -mips.INF, 1)],
+     [[[1, 3], "==", 3], [[0, 0.0163], [1, 2038000.0], "<=", 2038000.0326],
+      [[0, -20000000.0], [1, 297.0], ">=", -40019703.0]], (mips.OPTIMAL, -1)),
+    # x0 = 4, x1 = 1 leave -0.2 x2 == 0 as written, -0.2 x2 == -1.9e-7 in
+    # floats: x2 = 9.5e-7 at a cost of 1e8 made 95.37 of 1e-5.
+    ("min", [{"type": "I", "lb": 0, "ub": 4, "obj": 0}, {"type": "B", "lb": 0, "ub": 1, "obj": 1e-5},
+             column(1e8, 0, mips.INF)],
+     [[[2, -0.2], [1, 8291000000.0], [0, -91.2], "==", 8290999635.2]], (mips.OPTIMAL, 1e-5)),
+    # With two such columns nothing fixes them: the rounding decides, and
+    # the enumeration does not judge.
+    ("min", [{"type": "I", "lb": 0, "ub": 4, "obj": 0}, {"type": "B", "lb": 0, "ub": 1, "obj": 1e-5},
+             column(1e8, 0, mips.INF), column(1e8, 0, mips.INF)],
+     [[[2, -0.2], [3, -0.2], [1, 8291000000.0], [0, -91.2], "==", 8290999635.2]], None),
 ])
 def test_enumeration_takes_the_rounding_of_fixed_terms(sense, columns, rows, answer):
     spec = {"sense": sense, "sos": [], "indicators": [], "vars": columns, "rows": rows}
-    assert mips.enumerate_answer(spec) == answer
+    got = mips.enumerate_answer(spec)
+    if answer is None or answer[1] is None:
+        assert got == answer
+    else:
+        assert got[0] == answer[0] and got[1] == pytest.approx(answer[1], rel=1e-8)

@@ -911,10 +911,52 @@ def _lp(cost, lower, upper, rows, n):
     get the rounding of the fixed terms only where the piece has no point
     without it: that rounding (9e-9 beside -2.1e7 x1) lets a small term
     (1.452e-5 x0 == 0) reach far further (x0 = 6.4e-4) than the row lets it."""
+    fixed = _fix_singletons(lower, upper, rows)
+    if fixed is None:
+        return INFEASIBLE, None
+    lower, upper = fixed
     answer = _lp_piece(cost, lower, upper, rows, n, rounding=False)
-    if answer[0] != INFEASIBLE:
-        return answer
-    return _lp_piece(cost, lower, upper, rows, n, rounding=True)
+    if answer[0] == INFEASIBLE:
+        return _lp_piece(cost, lower, upper, rows, n, rounding=True)
+    if answer[0] == OPTIMAL:
+        # Where the rounding of the fixed terms moves the optimum, the data
+        # decides nothing: -0.2 x2 == 8290999635.2 - 8.291e9 x1 + 91.2 x0 asks
+        # x2 = 9.5e-7 at a cost of 1e8 in floats, x2 = 0 as written.
+        rounded = _lp_piece(cost, lower, upper, rows, n, rounding=True)
+        if rounded[0] == OPTIMAL and not math.isclose(rounded[1], answer[1], rel_tol=1e-6,
+                                                      abs_tol=1e-5):
+            raise Unjudged("the rounding of the fixed terms moves the optimum")
+    return answer
+
+
+def _fix_singletons(lower, upper, rows):
+    """The bounds with every column that an equality over it alone (the
+    other columns fixed) fixes at the value it gives, as the engines'
+    presolve does: linprog meets 3 x1 == 3 at x1 = 1 - 8e-12, which
+    2038000 x1 + 0.0163 x0 <= 2038000.0326 turns into a move of 0.001 in
+    x0. None when such a value lies outside the column's bounds."""
+    lower, upper = list(lower), list(upper)
+    changed = True
+    while changed:
+        changed = False
+        for *terms, sense, rhs in rows:
+            if sense != "==":
+                continue
+            free = {j for j, c in terms if c != 0 and lower[j] != upper[j]}
+            if len(free) != 1:
+                continue
+            j = free.pop()
+            a = math.fsum(c for k, c in terms if k == j)
+            if a == 0:
+                continue
+            rest = math.fsum(c * lower[k] for k, c in terms if k != j)
+            value = (rhs - rest) / a
+            allowed = ROW_SLACK * max(1.0, abs(value))
+            if value < lower[j] - allowed or value > upper[j] + allowed:
+                return None
+            lower[j] = upper[j] = min(max(value, lower[j]), upper[j])
+            changed = True
+    return lower, upper
 
 
 def _lp_piece(cost, lower, upper, rows, n, rounding):
