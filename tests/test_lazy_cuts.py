@@ -684,6 +684,22 @@ def big_m_beside_a_ray_of_no_cost():
     return m, x
 
 
+def big_m_beside_terms_of_1e17():
+    """max -2e-5 x0 + 9.093e-4 x2 - 0.01 x3 - 3 x4: the big-M row lets the
+    integer x0 reach 10000000150001 at x4 = 1, x3 = 2.499992, where the lazy
+    equality below has terms of 1e17. CLP's points broke it by 24, within
+    the rounding of those terms but 0.0024 in units of 10000, and every
+    candidate was refused: INFEASIBLE."""
+    m = Model()
+    x = [m.addVar(obj=-2e-5, vtype=TVX.INTEGER), m.addVar(lb=20000, ub=40000),
+         m.addVar(lb=-INF, obj=0.0009093), m.addVar(ub=2.5, obj=-0.01),
+         m.addVar(obj=-3, vtype=TVX.BINARY)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(0.1 * x[3] + 1e7 * x[4] - 1e-6 * x[0] >= 0.0999982)
+    m.addConstr(1e11 * x[3] - 0.01 * x[1] >= 2.499e11)
+    return m, x
+
+
 def optimize_with_rows(m, v, rows, where, breaks):
     """Solves m with rows up front ("front"), or cut at each candidate that
     breaks(terms, sense, rhs, values) says breaks one ("mipsol")."""
@@ -726,6 +742,8 @@ BIG_M = [
       ([(6, 0.0005), (2, -0.003), (3, -0.003)], "==", -0.007)], -0.99),
     ("beside a ray of no cost", big_m_beside_a_ray_of_no_cost,
      [([(3, -0.039495)], "==", 0.0039495), ([(2, 40500)], "<=", 0)], 33.25 * 57410),
+    ("beside terms of 1e17", big_m_beside_terms_of_1e17, [([(0, -10000), (2, 3.031)], "==", -40000)],
+     (3 - 2e-5) * 10000000150001 - 12 - 0.01 * 2.499992 - 3),
 ]
 
 

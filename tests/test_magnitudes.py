@@ -1449,6 +1449,23 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE1, [x[2], x[5], x[3], x[1]], [1, 6, 8, 9])
         m.addGenConstrIndicator(x[3], True, x[0] + x[2] - 2 * x[4] + x[3] == 9)
         """, 352 / 15 + 0.001 * (0.251044 - 4e-5 - 23 / 15 * 1e-6)),
+    # At x0 = 10000000150001 no double x4 meets the equality, of terms of
+    # 1e17, within CLP's tolerance: CBC's check of each candidate found its
+    # LP infeasible and, given room for that rounding, optimal with x5 held
+    # at 2.499 by the last row, where the first needs 2.499992. Every
+    # candidate was refused: INFEASIBLE.
+    "small_break_beside_fixed_terms_in_an_lp_given_room": ("""
+        m = Model()
+        x0 = m.addVar(obj=-2e-5, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=20000, ub=40000)
+        x4 = m.addVar(lb=-TVX.INFINITY, obj=0.0009093)
+        x5 = m.addVar(ub=2.5, obj=-0.01)
+        x6 = m.addVar(obj=-3, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.1 * x5 + 1e7 * x6 - 1e-6 * x0 >= 0.0999982)
+        m.addConstr(-10000 * x0 + 3.031 * x4 == -40000)
+        m.addConstr(1e11 * x5 - 0.01 * x1 >= 2.499e11)
+        """, (3 - 2e-5) * 10000000150001 - 12 - 0.01 * 2.499992 - 3),
 }
 
 

@@ -124,8 +124,9 @@ class SearchHooks {
   // The unit of a stated cut's violations: its largest coefficient, at
   // least 1.
   static double cut_unit(const OsiRowCut &cut);
-  // How far x is outside cut, in units of cut_unit, or of its terms and
-  // sides at x where those are smaller.
+  // How far x is outside cut beyond the rounding of its terms at x, in
+  // units of cut_unit, or of its terms and sides at x where those are
+  // smaller.
   static double violation(const OsiRowCut &cut, const double *x);
   // Which cuts of the pool the LP that gave a point holds: CLP met them
   // there in its own scaled terms, and the point is judged against them

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,9 @@ constexpr double kMinCutTolerance = 1e-6;
 // lies above this or whose upper side lies below its negative: a cut is
 // scaled down by a power of two until its sides keep within.
 constexpr double kCbcCutSide = 1e10;
+// The rounding of a cut's terms at a point, left out of its violation: a
+// few ulps of their size, as the gate allows a row's (rounding_gate.h).
+constexpr double kTermRounding = 8 * std::numeric_limits<double>::epsilon();
 // How often a cut goes into the rounds of one node: once more after CBC left
 // it out among others.
 constexpr int kCutTries = 2;
@@ -474,7 +478,11 @@ double SearchHooks::violation(const OsiRowCut &cut, const double *x) {
   }
   if (cut.lb() > -COIN_DBL_MAX) size = std::max(size, std::fabs(cut.lb()));
   if (cut.ub() < COIN_DBL_MAX) size = std::max(size, std::fabs(cut.ub()));
-  return cut.violated(x) / std::min(cut_unit(cut), 1 + size);
+  // Nor for the rounding of its terms: CLP's points broke -5000 x0 + 1.5155
+  // x4 == -20000 at x0 = 10000000150001 by 24, beside terms of 5e16 whose
+  // ulp is 8: 0.0048 in units of 5000, and every candidate was refused.
+  const double broken = std::max(0.0, cut.violated(x) - kTermRounding * size);
+  return broken / std::min(cut_unit(cut), 1 + size);
 }
 
 void SearchHooks::mark_held(const OsiSolverInterface &lp) {

@@ -79,7 +79,12 @@
 // was refused and the model answered INFEASIBLE. An LP found infeasible is
 // solved again with its sides given room for the rounding of its terms (as
 // an equality's side has for its own, formulation.h), and the answer with
-// that room stands; a row broken by more stays broken.
+// that room stands; a row broken by more stays broken. CLP, given that
+// room, may call optimal the point it found infeasible, another row broken
+// there in unscaled terms beside its fixed columns (0.1 x5 + 1e7 x6 - 1e-6
+// x0 >= 0.0999982 by 1e-4 at x6 = 1 and x0 = 10000000150001, where the
+// equality beside 10000 x0 had no point within the tolerance): such an
+// answer is solved again, unscaled, by the primal simplex.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
