@@ -148,15 +148,15 @@ def integer_cancelling_a_big_m_term(x1_lb):
         """ % x1_lb
 
 
-def whole_column_beside_8e9(third, equality):
-    # Rows times third and equality. Optimum at x2 = 0 (the sets), x0 = -1,
-    # x3 = 1, x1 = 4.53e15, where every double is whole.
+def whole_column_beside_8e9(third, equality, objective=1):
+    # Rows times third and equality, costs times objective. Optimum at x2 = 0
+    # (the sets), x0 = -1, x3 = 1, x1 = 4.53e15, where every double is whole.
     return """
         m = Model()
-        x0 = m.addVar(lb=-2, ub=3, obj=-3, vtype=TVX.INTEGER)
-        x1 = m.addVar(lb=1, ub=float("inf"), obj=3e-06, vtype=TVX.SEMIINT)
-        x2 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=-2, vtype=TVX.INTEGER)
-        x3 = m.addVar(obj=-1e6, vtype=TVX.BINARY)
+        x0 = m.addVar(lb=-2, ub=3, obj=%(o)r * -3, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=1, ub=float("inf"), obj=%(o)r * 3e-06, vtype=TVX.SEMIINT)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=%(o)r * -2, vtype=TVX.INTEGER)
+        x3 = m.addVar(obj=%(o)r * -1e6, vtype=TVX.BINARY)
         m.ModelSense = TVX.MAXIMIZE
         m.addConstr(3 * x0 >= -3)
         m.addConstr(-x2 - x0 - 2 * x3 <= 3)
@@ -167,7 +167,7 @@ def whole_column_beside_8e9(third, equality):
                     == %(e)r * 7979580000.000007)
         m.addSOS(TVX.SOS_TYPE1, [x2, x1], [2, 4])
         m.addSOS(TVX.SOS_TYPE1, [x2, x0], [5, 9])
-        """ % {"t": third, "e": equality}
+        """ % {"t": third, "e": equality, "o": objective}
 
 
 # 1.767e-6 x1 == 8003681000.000007 at the optimum of whole_column_beside_8e9.
@@ -928,6 +928,15 @@ MODELS = {
     # took x1 a unit past the equality's room, which CBC's check refused,
     # and the node was lost: INFEASIBLE.
     "whole_column_past_the_room_of_its_row": (whole_column_beside_8e9(3, 1e5), WHOLE_OPTIMUM),
+    # The same with the costs times 2 to 1000: the settling's primal
+    # simplex, scaled and unscaled, took that move of 2.2e-16 for none and
+    # called the root LP unbounded, though it has no ray and its optimum is
+    # 1.22e11 times the factor (x2 = -8, x1 = 4.07e16): TarvexError.
+    "whole_column_beside_8e9_costs_doubled": (whole_column_beside_8e9(1, 1, 2), 2 * WHOLE_OPTIMUM),
+    "whole_column_beside_8e9_costs_times_1000": (
+        whole_column_beside_8e9(1, 1, 1000), 1000 * WHOLE_OPTIMUM),
+    "whole_column_past_the_room_costs_times_10": (
+        whole_column_beside_8e9(3, 1e5, 10), 10 * WHOLE_OPTIMUM),
     # Hidden rows of a fuzz model in other units: -36 times the objective's
     # factor 0.0993 (x = 1, 0, 1, 30, 0, -2, 1 / 7e-5, 0, 1, -2). Scaled
     # geometrically, the row of 3.65e13 beside 0.0004305 kept a dual of -2e-15,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -367,9 +368,7 @@ void add_bound_row(double bound, Formulation &f, OsiClpSolverInterface &lp) {
     ind.push_back(static_cast<int>(j));
     val.push_back(f.cost[j]);
   }
-  // Exact where CLP's bound is: a looser row would be taken up by points
-  // within the tolerances, and a bound of 0 then reads as an optimum below it.
-  const double side = bound - 1e-9 * std::fabs(bound);
+  const double side = bound_row_side(bound);
   f.add_row(ind, val, side, kInf);
   lp.addRow(int_size(ind), ind.data(), val.data(), side, lp.getInfinity());
 }
@@ -381,9 +380,11 @@ constexpr int kRayRounds = 20;
 // Settles the relaxation of f, loaded in lp, and adds the bound row it may
 // give. False when that answers the solve (in out). hooks: the callback's,
 // or null: a relaxation unbounded without its cuts is settled again with
-// the cuts it gives for points along the ray, as rows.
+// the cuts it gives for points along the ray, as rows. root_bound: the
+// bound the search's root LP must keep (root_at_bound), NaN for none.
 bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Formulation &f,
-            OsiClpSolverInterface &lp, CallbackSearch *hooks, bool &unbounded, SolveOutcome &out) {
+            OsiClpSolverInterface &lp, CallbackSearch *hooks, bool &unbounded, double &root_bound,
+            SolveOutcome &out) {
   Settled settled;
   std::vector<OsiRowCut> taken;
   try {
@@ -437,15 +438,20 @@ bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Form
   }
   unbounded = settled.unbounded;
   if (unbounded) add_bound_row(settled.bound, f, lp);
+  if (settled.start) {
+    lp.setWarmStart(settled.start.get());
+    root_bound = settled.bound;
+  }
   if (settled.unscaled) lp.setHintParam(OsiDoScale, false, OsiHintDo);
   return true;
 }
 
 // The branch and cut on f, loaded in lp, with the callback's hooks when
-// there is a callback (else null). unbounded: the relaxation was.
+// there is a callback (else null). unbounded: the relaxation was;
+// root_bound: as settle gives it.
 void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, const Formulation &f,
-            OsiClpSolverInterface &lp, CallbackSearch *hooks, bool unbounded, LogHandler &handler,
-            SolveOutcome &out) {
+            OsiClpSolverInterface &lp, CallbackSearch *hooks, bool unbounded, double root_bound,
+            LogHandler &handler, SolveOutcome &out) {
   const std::vector<double> start = complete_start(p, f, lp);
   CbcModel cbc(lp);
   SearchWatch watch;
@@ -476,6 +482,14 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   // nothing.
   if (p.context.stop_requested()) watch.interrupted = true;
   if (stop.fired) watch.out_of_time = true;
+  // A root that CLP ended elsewhere than at HiGHS's bound bounds the search
+  // wrongly, or not at all.
+  if (!std::isnan(root_bound) && !watch.interrupted && !watch.out_of_time &&
+      !root_at_bound(cbc.getContinuousObjective(), root_bound)) {
+    p.log().line("CBC cannot solve this model safely: CLP found no answer for the relaxation.");
+    out.code = TVX_ERROR_ERROR;
+    return;
+  }
   clock.finish(cbc.getIterationCount(), out);
   out.nodes = std::max(cbc.getNodeCount(), 0);
   set_status(cbc, watch, out);
@@ -589,8 +603,9 @@ void CbcEngine::solve(const Problem &given, SolveOutcome &out) const {
   std::unique_ptr<CallbackSearch> hooks;
   if (p.context.callback != nullptr) hooks.reset(new CallbackSearch(p, f, lp));
   bool unbounded = false;
-  if (settle(p, clock, stop, f, lp, hooks.get(), unbounded, out)) {
-    search(p, clock, stop, f, lp, hooks.get(), unbounded, handler, out);
+  double root_bound = std::numeric_limits<double>::quiet_NaN();
+  if (settle(p, clock, stop, f, lp, hooks.get(), unbounded, root_bound, out)) {
+    search(p, clock, stop, f, lp, hooks.get(), unbounded, root_bound, handler, out);
   }
 }
 

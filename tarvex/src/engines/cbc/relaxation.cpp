@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include <CbcEventHandler.hpp>
 #include <CbcModel.hpp>
 #include <CoinMessageHandler.hpp>
+#include <CoinWarmStart.hpp>
 #include <OsiClpSolverInterface.hpp>
 
 #include "engines/cbc/clp_watch.h"
@@ -57,6 +59,12 @@ constexpr double kBoundRowSpan = 1e15;
 constexpr double kFarthestSteps = kInfinity;
 constexpr int kStepMultiples = 1000;
 constexpr double kWhole = 1e-6;
+// How far HiGHS's optimum of a relaxation may lie from the bound its duals
+// prove, and CLP's from HiGHS's, relative to it.
+constexpr double kDualityGap = 1e-9;
+// How far below that bound the root's LP may end, relative to it: the
+// bound row's room and CLP's tolerance on it, well within this.
+constexpr double kRootBelowBound = 1e-6;
 
 using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
@@ -120,6 +128,34 @@ Fixed outside_window(const Formulation::Set &set, const std::vector<int> &touche
   return outside;
 }
 
+// v within the library's infinity, as the store takes it.
+double within_infinity(double v) { return std::max(-kInfinity, std::min(v, kInfinity)); }
+
+// The LP lp, its costs cost, as a store; false where it refuses them.
+bool as_store(const OsiClpSolverInterface &lp, const std::vector<double> &cost, Store &model) {
+  const int n = lp.getNumCols(), m = lp.getNumRows();
+  std::vector<double> row_lower(to_size(m)), row_upper(to_size(m));
+  for (int i = 0; i < m; ++i) {
+    row_lower[to_size(i)] = within_infinity(lp.getRowLower()[i]);
+    row_upper[to_size(i)] = within_infinity(lp.getRowUpper()[i]);
+  }
+  const CoinPackedMatrix &by_col = *lp.getMatrixByCol();
+  std::vector<int> begin, index;
+  std::vector<double> value, lower(to_size(n)), upper(to_size(n));
+  for (int j = 0; j < n; ++j) {
+    begin.push_back(int_size(index));
+    const CoinShallowPackedVector col = by_col.getVector(j);
+    index.insert(index.end(), col.getIndices(), col.getIndices() + col.getNumElements());
+    value.insert(value.end(), col.getElements(), col.getElements() + col.getNumElements());
+    lower[to_size(j)] = within_infinity(lp.getColLower()[j]);
+    upper[to_size(j)] = within_infinity(lp.getColUpper()[j]);
+  }
+  return model.add_rows(m, 0, nullptr, nullptr, nullptr, row_lower.data(), row_upper.data(),
+                        nullptr) == TVX_ERROR_OKAY &&
+         model.add_vars(n, int_size(index), begin.data(), index.data(), value.data(), cost.data(),
+                        lower.data(), upper.data(), nullptr, nullptr) == TVX_ERROR_OKAY;
+}
+
 Settled gave_up(Settled s, const char *why) {
   s.kind = Settled::kGaveUp;
   s.why = why;
@@ -152,6 +188,19 @@ class Settler {
   // The status of the model's relaxation; one with a ray within the
   // tolerance that CLP would follow gives s its bound row (kOptimal).
   Lp root(Settled &s);
+  // The optimum of the relaxation lp as HiGHS finds it, no more than the
+  // bound its duals prove, both checked in lp's own terms; NaN where
+  // HiGHS finds none or its answer does not hold.
+  double highs_optimum(const OsiClpSolverInterface &lp);
+  // HiGHS's point x and row duals y of the relaxation lp checked: the
+  // least of cost.x and the bound y proves where they agree, NaN where
+  // either fails.
+  double proven_optimum(const OsiClpSolverInterface &lp, const std::vector<double> &x,
+                        const std::vector<double> &y) const;
+  // The root relaxation that CLP calls unbounded though it has a point and
+  // no ray: kOptimal with s's bound row at HiGHS's optimum where CLP, given
+  // that row, ends the root's LP at it; else kFailed.
+  Lp bounded_by_highs(Settled &s);
   // Whether the part may have a ray of nonzero cost: a costed column
   // unbounded on a side.
   bool ray_possible(const OsiClpSolverInterface &part) const;
@@ -259,6 +308,8 @@ class Settler {
   bool small_ray_ = false;
   // That ray within the tolerance, when ray() saw it.
   std::vector<double> small_d_;
+  // The last LP solve() failed on has a point and no ray, small or not.
+  bool rayless_ = false;
   // The last point feasible() found, in the formulation's columns; the
   // points along the ray of the part split() found it in.
   std::vector<double> point_;
@@ -284,6 +335,7 @@ Settler::Lp Settler::solve(OsiClpSolverInterface &lp) {
   // Primal simplex: CLP's dual simplex meets a ray of small cost with bounds
   // of its own, which it moves out to 1e20 and then calls optimal.
   lp.setHintParam(OsiDoDualInInitial, false, OsiHintDo);
+  rayless_ = false;
   lp.initialSolve();
   if (lp.isProvenOptimal()) {
     // CLP judges its scaled costs: a ray it missed still has a slope beyond
@@ -321,7 +373,12 @@ Settler::Lp Settler::solve(OsiClpSolverInterface &lp) {
   if (stop_.fired) return Lp::kStopped;
   if (lp.isProvenOptimal()) return Lp::kOptimal;
   // Unscaled, CLP still follows the ray: it is one, however small its cost.
-  if (small_d_.empty()) return Lp::kFailed;
+  if (small_d_.empty()) {
+    // Or a pivot below its tolerance: 1.767e-6 x1 beside 8e9 x2 in an
+    // equality moves x2 by 2.2e-16 per unit of x1, where x2 >= -8.
+    rayless_ = true;
+    return Lp::kFailed;
+  }
   ray_ = std::move(small_d_);
   return Lp::kUnbounded;
 }
@@ -906,6 +963,7 @@ Settled Settler::stopped(Settled s) {
 Settler::Lp Settler::root(Settled &s) {
   std::unique_ptr<OsiClpSolverInterface> lp = relaxation({});
   const Lp status = lp ? solve(*lp) : Lp::kInfeasible;
+  if (status == Lp::kFailed && rayless_) return bounded_by_highs(s);
   if (status == Lp::kOptimal && small_ray_) {
     // CLP's dual simplex follows such a ray out to 1e20, where its nodes
     // end wrong or never: the search gets the row of the bound, and LPs
@@ -918,6 +976,125 @@ Settler::Lp Settler::root(Settled &s) {
     s.bound = lp->getObjValue();
   }
   return status;
+}
+
+double Settler::highs_optimum(const OsiClpSolverInterface &lp) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+  if (left <= 0) return none;
+  const int n = lp.getNumCols(), m = lp.getNumRows();
+  Store model;
+  if (!as_store(lp, f_.cost, model)) return none;
+  ParamValues params = p_.params;
+  params[Param::MaxTime] = std::min(left, kInfinity);
+  params[Param::SPX_MaxIterations] = ParamValues()[Param::SPX_MaxIterations];
+  const Problem problem{model, params, p_.context, Hessian(), false};
+  SolveOutcome out;
+  highs_engine().solve(problem, out);
+  const Results &r = out.results;
+  if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_OPTIMAL || !r.x || !r.dual ||
+      int_size(*r.x) != n || int_size(*r.dual) != m) {
+    return none;
+  }
+  return proven_optimum(lp, *r.x, *r.dual);
+}
+
+double Settler::proven_optimum(const OsiClpSolverInterface &lp, const std::vector<double> &x,
+                               const std::vector<double> &y) const {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  const int n = lp.getNumCols(), m = lp.getNumRows();
+  // The point within the bounds and rows, relative to the rows' terms.
+  const double primal = p_.param(Param::SPX_PrimalTolerance);
+  for (int j = 0; j < n; ++j) {
+    const double v = x[to_size(j)];
+    if (!(v >= within_infinity(lp.getColLower()[j]) - primal &&
+          v <= within_infinity(lp.getColUpper()[j]) + primal)) {
+      return none;
+    }
+  }
+  const CoinPackedMatrix &by_row = *lp.getMatrixByRow();
+  std::vector<double> activity(to_size(m));
+  for (int i = 0; i < m; ++i) {
+    const RowAt at = row_at(by_row.getVector(i), x.data());
+    const double room = primal * std::max(1.0, at.size);
+    if (!(at.sum >= within_infinity(lp.getRowLower()[i]) - room &&
+          at.sum <= within_infinity(lp.getRowUpper()[i]) + room)) {
+      return none;
+    }
+    activity[to_size(i)] = at.sum;
+  }
+  // The bound the duals prove (cost.x >= it at every point of lp): each
+  // row's and column's least share, priced at the side it may reach. A
+  // price within the dual tolerance toward a side without end is none:
+  // taken at the point.
+  const auto share = [&](double price, double at, double low, double high, double size) {
+    if (price == 0) return 0.0L;
+    const double side = within_infinity(price > 0 ? low : high);
+    if (std::fabs(side) < kInfinity) return static_cast<long double>(price) * side;
+    if (std::fabs(price) > dual_tolerance_ * std::max(1.0, size)) return -HUGE_VALL;
+    return static_cast<long double>(price) * at;
+  };
+  long double proved = 0, objective = 0;
+  for (int i = 0; i < m; ++i) {
+    proved +=
+        share(y[to_size(i)], activity[to_size(i)], lp.getRowLower()[i], lp.getRowUpper()[i], 1.0);
+  }
+  const CoinPackedMatrix &by_col = *lp.getMatrixByCol();
+  for (int j = 0; j < n; ++j) {
+    const CoinShallowPackedVector col = by_col.getVector(j);
+    long double reduced = f_.cost[to_size(j)];
+    double size = std::fabs(f_.cost[to_size(j)]);
+    for (int e = 0; e < col.getNumElements(); ++e) {
+      const double term = col.getElements()[e] * y[to_size(col.getIndices()[e])];
+      reduced -= term;
+      size += std::fabs(term);
+    }
+    proved += share(static_cast<double>(reduced), x[to_size(j)], lp.getColLower()[j],
+                    lp.getColUpper()[j], size);
+    objective += static_cast<long double>(f_.cost[to_size(j)]) * x[to_size(j)];
+  }
+  const double found = static_cast<double>(objective), bound = static_cast<double>(proved);
+  // Within a gap that the bound row's own room (bound_row_side) covers.
+  if (!(std::fabs(found - bound) <= kDualityGap * std::max(1.0, std::fabs(found)))) return none;
+  return std::min(found, bound);
+}
+
+Settler::Lp Settler::bounded_by_highs(Settled &s) {
+  const std::unique_ptr<OsiClpSolverInterface> lp = relaxation({});
+  const double optimum = highs_optimum(*lp);
+  if (std::isnan(optimum)) return Lp::kFailed;
+  // The root's LP with the bound row. Scaled, CLP follows the pivot below
+  // its tolerance out past the row; unscaled, the row stops it, and from
+  // there the scaled LP ends at the bound. That basis starts the search,
+  // whose nodes need the scaling (unscaled, the dual simplex refused the
+  // pivot of 1.767e-6 that the node x2 = 0 needs, and lost the optimum).
+  std::vector<int> index;
+  std::vector<double> value;
+  for (std::size_t j = 0; j < f_.cost.size(); ++j) {
+    if (f_.cost[j] == 0) continue;
+    index.push_back(static_cast<int>(j));
+    value.push_back(f_.cost[j]);
+  }
+  lp->addRow(int_size(index), index.data(), value.data(), bound_row_side(optimum),
+             lp->getInfinity());
+  bool scaled = true;
+  OsiHintStrength strength = OsiHintIgnore;
+  lp->getHintParam(OsiDoScale, scaled, strength);
+  lp->setHintParam(OsiDoScale, false, OsiHintDo);
+  lp->initialSolve();
+  lp->setHintParam(OsiDoScale, scaled, strength);
+  if (stop_.fired || !lp->isProvenOptimal()) return Lp::kFailed;
+  lp->resolve();
+  if (stop_.fired || !lp->isProvenOptimal() || !root_at_bound(lp->getObjValue(), optimum)) {
+    return Lp::kFailed;
+  }
+  p_.log().line(
+      "CLP calls the LP relaxation unbounded though it has no ray; bounding the objective by "
+      "its optimum as HiGHS finds it.");
+  s.unbounded = true;
+  s.bound = optimum;
+  s.start.reset(lp->getWarmStart());
+  return Lp::kOptimal;
 }
 
 Settled Settler::unsettled(Settled s) {
@@ -1007,6 +1184,11 @@ Settled Settler::run() {
 }
 
 }  // namespace
+
+bool root_at_bound(double root, double bound) {
+  const double scale = std::max(1.0, std::fabs(bound));
+  return root >= bound - kRootBelowBound * scale && root <= bound + kDualityGap * scale;
+}
 
 Settled settle_relaxation(const Problem &p, const Formulation &f, const OsiClpSolverInterface &lp,
                           const ClpStop &stop) {

@@ -37,15 +37,26 @@
 // the relaxation bounded by the optimum of the unscaled LP, which the
 // search gets as its row too, with its LPs unscaled; where CLP follows it
 // out even unscaled, it is taken as the ray it is.
+//
+// Where CLP calls the model's relaxation unbounded, scaled and unscaled,
+// yet it has a point and no ray, small or not, CLP follows a pivot below
+// its tolerance. HiGHS then solves it, and its optimum, checked against
+// the rows and against the bound its duals prove, is the search's bound
+// row; the search starts from the basis at which CLP, given that row,
+// ends the LP there, and a search whose root LP ends elsewhere gives no
+// answer (root_at_bound).
 #ifndef TARVEX_ENGINES_CBC_RELAXATION_H
 #define TARVEX_ENGINES_CBC_RELAXATION_H
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engines/cbc/clp_watch.h"
 #include "engines/cbc/formulation.h"
 #include "solve/engine.h"
 
+class CoinWarmStart;
 class OsiClpSolverInterface;
 
 namespace tvx {
@@ -62,12 +73,25 @@ struct Settled {
   bool unbounded = false;  // the relaxation was, or has a ray within the dual tolerance
   double bound = 0;        // kBounded with unbounded: objective >= bound at every point
   bool unscaled = false;   // kBounded: CLP's scaling turns a ray within the tolerance into one
+  // kBounded with unbounded: the basis the search's first LP starts from,
+  // with the bound row; null for CLP's own.
+  std::shared_ptr<const CoinWarmStart> start;
   int code = 0;
   const char *why = "";
   // kUnbounded: points of the model along the ray, in the formulation's
   // columns, the nearest first; none where none was found.
   std::vector<std::vector<double>> along;
 };
+
+// The side of the row cost.x >= side that bounds the search by bound: exact
+// where CLP's bound is, as a looser row would be taken up by points within
+// the tolerances, and a bound of 0 then read as an optimum below it.
+inline double bound_row_side(double bound) { return bound - 1e-9 * std::fabs(bound); }
+
+// Whether the search's root LP, ended at root, keeps the bound of a
+// relaxation settled with a start (Settled::start): a root beyond it is a
+// bound the relaxation does not have, and one far below it no answer.
+bool root_at_bound(double root, double bound);
 
 // lp: the formulation f as loaded (minimising), under stop (clp_watch.h),
 // whose deadline is when MaxTime runs out.
