@@ -233,6 +233,13 @@ BIG_M_BESIDE = ([("I", 0, 1, 3), ("I", -INF, 3, 3), ("C", 0, 1e4, -1), ("I", 0, 
                 [([(0, 2), (1, -1)], "==", -1), ([(0, 3)], "<=", 3), ([(0, 2)], "<=", 3),
                  ([(2, 1), (3, 370000.0), (1, 0.0001), (0, -0.0001)], ">=", 0.5001)], [])
 
+# x0 = 4, x1 = 1 meet the lazy row below with its side as decimal data, but
+# its terms round to the next double above the side: with the side of the
+# cut (given for x3 = 1) taken exactly, x2 = 1.16e-12 had to make up the
+# ulp, at a cost of 3.6e4, and the search took 9027 at x0 = 3.
+ROUNDED_SIDE = ([("I", 0, 4, 9), ("I", 0, 1, 9000), ("C", 0, INF, -3.153e16), ("I", 0, 1, 5)],
+                TVX.MAXIMIZE, [], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -284,6 +291,9 @@ SCALED = [
      108e17 / 13 - 249.5),
     ("coefficient 1e-3 beside a big-M row", BIG_M_BESIDE,
      [([(3, 0.0005), (2, 0.001)], ">=", 0.0005)], 11.5),
+    ("side of 3.45e9 an ulp below its terms beside a penalty", ROUNDED_SIDE,
+     [([(0, 862840000.0), (1, -0.11648339999999999), (2, -412202.2), (3, 1e9)], "<=",
+       3451359999.8835163)], 9036.0),
 ]
 
 

@@ -330,9 +330,12 @@ int SearchHooks::add_cut(const CutRow &row) {
   const double scale = cut_scale(val, lb, ub);
   for (double &a : val) a *= scale;
   const double side_lb = lb * scale, side_ub = ub * scale;
-  const double room = lb == ub ? rounding_room(side_ub, clp_tol_) : 0;
-  lb = side_lb - room;
-  ub = side_ub + room;
+  const bool equality = lb == ub;
+  const double room = equality ? rounding_room(side_ub, clp_tol_) : 0;
+  // As up front: a side an ulp below terms that meet it as decimal data
+  // left a column of cost 3e16 to make up the ulp (3.6e4 lost).
+  lb = equality ? side_lb - room : inequality_side(side_lb, -kInf, clp_tol_);
+  ub = equality ? side_ub + room : inequality_side(side_ub, kInf, clp_tol_);
   const auto [low, high] = activity_range(ind, val, f_);
   if (lb <= low && high <= ub) return TVX_CB_DECLINED;
   OsiRowCut cut;
