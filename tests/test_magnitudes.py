@@ -1475,6 +1475,41 @@ MODELS = {
         m.addConstr(-10000 * x0 + 3.031 * x4 == -40000)
         m.addConstr(1e11 * x5 - 0.01 * x1 >= 2.499e11)
         """, (3 - 2e-5) * 10000000150001 - 12 - 0.01 * 2.499992 - 3),
+    # The two equalities fix x0 and x1, where -567 x0 - 10.5 x1 >= 29250
+    # breaks by 36328. HiGHS's presolve says infeasible without a proof,
+    # and its dual simplex ends without an answer: the ray that proves it
+    # sums terms of 1e9 in x1, whose rounding fails HiGHS's own proof
+    # (numerical trouble on the default path).
+    "equalities_whose_proof_of_infeasibility_cancels_terms_of_1e9": ("""
+        m = Model()
+        x0 = m.addVar(lb=-103.14595152140278, obj=-0.0003878)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=0.00011538461538461538, obj=260)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-312000000000.0 * x1 - 155120.0 * x0 == 8000000.0)
+        m.addConstr(5817.0 * x0 + 5200000000.0 * x1 >= -400000.0)
+        m.addConstr(0.1564773 * x0 >= -13.45)
+        m.addConstr(52000.0 * x1 + 0.05817 * x0 == -0.9299999999999997)
+        m.addConstr(-567.1574999999999 * x0 - 10.53 * x1 >= 29249.999999999996)
+        m.addConstr(-77560000.0 * x0 <= 4000000000.0)
+        """, INFEASIBLE),
+    # 13/3 at x0 = 16666.67, its cost -1e-4 reached through 3e-6 x0 beside
+    # -60000 x1. CBC's check of the relaxation's point solves the LP
+    # unscaled, where CLP met that pivot below its tolerance and called
+    # x0 = 9555.56 optimal: 5.0444 on the CBC paths.
+    "cost_reached_through_a_term_of_3e-6_beside_6e4": ("""
+        m = Model()
+        x0 = m.addVar(ub=30000.0)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=1e-06, obj=1000000.0)
+        x2 = m.addVar(ub=0.00020833333333333335, obj=57600.0)
+        m.addConstr(-60000.0 * x1 - 3e-06 * x0 == 0.03)
+        m.addConstr(6899999.999999999 * x1 >= -9.2)
+        m.addConstr(19200000.0 * x2 + 0.1 * x0 <= 5000.0)
+        m.addConstr(-840000.0000000001 * x1 - 5.6000000000000006e-05 * x0
+                    - 16128.000000000002 * x2 == -1.4000000000000001)
+        m.addConstr(0.22500000000000003 * x0 >= 2150.0)
+        m.addConstr(300000.0 * x1 >= -0.675)
+        m.addSOS(TVX.SOS_TYPE2, [x1, x0], [7, 8])
+        """, 13 / 3),
 }
 
 

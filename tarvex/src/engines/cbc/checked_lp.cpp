@@ -190,6 +190,7 @@ OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
 void CheckedClp::initialSolve() {
   clp_solve(true);
   if (wrong_row_dual()) solve_in_row_terms();
+  if (wrong_row_dual() && unscaled_on_trial()) solve_scaled_from_slack();
   if (const double reduced = idle_reduced_cost(); reduced > 0) solve_with_costs_raised(reduced);
   if (infeasible()) recheck_without_costs();
   if (infeasible()) recheck_with_room();
@@ -310,6 +311,27 @@ void CheckedClp::solve_in_row_terms() {
     dual.set(false);
     clp_solve(false);
   }
+}
+
+bool CheckedClp::unscaled_on_trial() const {
+  bool scale = true;
+  OsiHintStrength strength = OsiHintIgnore;
+  getHintParam(OsiDoScale, scale, strength);
+  return !scale && strength == OsiHintTry;
+}
+
+void CheckedClp::solve_scaled_from_slack() {
+  const std::unique_ptr<CoinWarmStart> ended(getWarmStart());
+  const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
+  setWarmStart(slack.get());
+  {
+    const Hint scaled(*this, OsiDoScale, true);
+    clp_solve(true);
+  }
+  if (isProvenOptimal() && !wrong_row_dual()) return;
+  // Where that fails too, the unscaled answer stands.
+  setWarmStart(ended.get());
+  clp_solve(false);
 }
 
 void CheckedClp::solve_within_bounds() {

@@ -45,6 +45,15 @@
 // dual still wrong (0.5 beside 8.6e12: 931.43 for 1800); the dual simplex
 // is then asked from the basis it ended at.
 //
+// CBC's check of a candidate asks to try its LP without scaling, where CLP
+// meets the pivots of a small coefficient over a large one below its
+// tolerance: beside -60000 x1 in an equality, 3e-6 x0 carried x0's cost
+// of -1e-4, the primal simplex and the dual alike called the LP optimal
+// with the row holding x0 at a dual of the wrong sign, and the candidate
+// at 13/3 was taken for 5.04. An LP so asked whose row dual is still wrong
+// after the primal simplex in row terms is solved from the slack basis
+// with scaling; where that is no better, the unscaled answer stands.
+//
 // CLP meets a column's bounds within its tolerance, which beside a large
 // coefficient moves a row far more than any point within the bounds does:
 // unscaled, as CBC's check of a candidate solves, x3 ended 6e-9 below its
@@ -125,6 +134,11 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP solved again by the primal simplex, scaled by its largest
   // coefficients.
   void solve_in_row_terms();
+  // Whether CBC asks to try the LP without scaling, as its check of a
+  // candidate does.
+  bool unscaled_on_trial() const;
+  // The LP solved again from the slack basis with scaling.
+  void solve_scaled_from_slack();
   // The LP solved again with a tighter primal tolerance where its point
   // breaks a row once its columns are taken into their bounds.
   void solve_within_bounds();

@@ -922,6 +922,10 @@ constexpr Retry kRetries[] = {
     {"primal simplex", 4, -1, false},
     {"dual simplex, unscaled", 1, 0, false},
     {"dual simplex, tight dual tolerance", 1, -1, true},
+    // Last: beside equalities of -3.1e11 x1 and 52000 x1, the dual
+    // simplex's check of its own proof of infeasibility failed and every
+    // run above ended without an answer; this one found the LP infeasible.
+    {"primal simplex, unscaled", 4, 0, false},
 };
 
 // The options of a retry: the problem's, then the retry's. The solver's
