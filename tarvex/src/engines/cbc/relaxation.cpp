@@ -307,6 +307,15 @@ Settler::Lp Settler::solve(OsiClpSolverInterface &lp) {
   for (int j = 0; j < plain->getNumCols(); ++j) plain->setObjCoeff(j, 0.0);
   plain->initialSolve();
   if (stop_.fired) return Lp::kStopped;
+  if (!plain->isProvenOptimal()) {
+    // From the basis of the solve CLP got wrong, the LP without its
+    // objective may end wrong too, stopped on errors or taken for
+    // infeasible, where from the slack basis CLP finds its point (x1 - 1e9
+    // x2 <= -1e9 - 1 and 20000 x1 >= -20000 meeting at x2 = 1, x1 = -1).
+    plain->getModelPtr()->allSlackBasis(true);
+    plain->initialSolve();
+    if (stop_.fired) return Lp::kStopped;
+  }
   if (plain->isProvenPrimalInfeasible()) return Lp::kInfeasible;
   if (!plain->isProvenOptimal()) return Lp::kFailed;
   ray_ = ray(lp);
