@@ -358,6 +358,39 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(8e11 * x <= 1.6e7)
         m.addConstr(y <= 2.5)
         """, TVX.INFEASIBLE, None),
+    # x2 = 1 and x1 = -1 where x1 - 1e9 x2 <= -1e9 - 1 and 20000 x1 >=
+    # -20000 meet, x0 = 0 by the indicator: x3 rises without end. CLP took
+    # the relaxation for infeasible, and its LP without the objective,
+    # solved from that basis, for infeasible too: INFEASIBLE.
+    "big_m_row_meeting_a_wide_row_at_its_switch": ("""
+        m = Model()
+        x0 = m.addVar(obj=-0.1, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=-2, ub=3, obj=0.1)
+        x2 = m.addVar(obj=0.1, vtype=TVX.BINARY)
+        x3 = m.addVar(obj=-7.5e-7)
+        x4 = m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER)
+        m.addConstr(-1 * x3 <= 0)
+        m.addConstr(-1.5 * x0 + 2 * x1 - 1.5 * x2 + 2.25 * x4 == -3.5)
+        m.addConstr(x1 - 1e9 * x2 <= -1000000001)
+        m.addConstr(-0.006286 * x4 - 7.7e-05 * x0 + 20000 * x1 >= -20000)
+        m.addGenConstrIndicator(x2, True, x0 + 3 * x1 == -3)
+        """, TVX.UNBOUNDED, None),
+    # The same with x1 + 2 x0 <= 1: CLP stopped on errors there, and the
+    # CBC paths ended in an error.
+    "big_m_row_meeting_a_wide_row_beside_another": ("""
+        m = Model()
+        x0 = m.addVar(obj=-0.1, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=-2, ub=3, obj=0.1)
+        x2 = m.addVar(obj=0.1, vtype=TVX.BINARY)
+        x3 = m.addVar(obj=-7.5e-7)
+        x4 = m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER)
+        m.addConstr(x1 + 2 * x0 <= 1)
+        m.addConstr(-1 * x3 <= 0)
+        m.addConstr(-1.5 * x0 + 2 * x1 - 1.5 * x2 + 2.25 * x4 == -3.5)
+        m.addConstr(x1 - 1e9 * x2 <= -1000000001)
+        m.addConstr(-0.006286 * x4 - 7.7e-05 * x0 + 20000 * x1 >= -20000)
+        m.addGenConstrIndicator(x2, True, x0 + 3 * x1 == -3)
+        """, TVX.UNBOUNDED, None),
 }
 
 

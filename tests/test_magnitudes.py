@@ -1294,6 +1294,20 @@ MODELS = {
         m.addConstr(0.003 * x1 >= 0.003)
         m.addConstr(0.01056 * x4 - x1 <= 2)
         """, UNBOUNDED),
+    # The ray lowers x2 by 1 and raises x0 by 1.1e-8, whose cost of -48540
+    # halves its slope. CLP met the row in the cone by moving x7 2.5e-4
+    # beyond its bound 0; solved again with x7 held there, the ray lost x0's
+    # move, taken for noise: no ray, and the CBC paths ended in an error.
+    # UNBOUNDED.
+    "ray_through_a_costly_column_after_noise_beyond_a_bound": ("""
+        m = Model()
+        x0 = m.addVar(obj=-48540)
+        x1 = m.addVar(ub=3, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-TVX.INFINITY, obj=-0.001)
+        x7 = m.addVar(lb=-TVX.INFINITY, ub=1)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(2 * x1 + 92226 * x0 + 4 * x7 + 0.001 * x2 >= 8)
+        """, UNBOUNDED),
     # The ray lowers x2 by 1 and x11 by 0.5. CLP moved x9, of cost 6.34e8,
     # 6.6e-12 beyond its bound 0 in the cone, within its tolerance, and cut
     # x11's move by as much in the equality: the ray, x9 put back on its

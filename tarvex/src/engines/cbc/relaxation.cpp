@@ -359,6 +359,15 @@ Settler::Lp Settler::solve(OsiClpSolverInterface &lp) {
   for (int j = 0; j < plain->getNumCols(); ++j) plain->setObjCoeff(j, 0.0);
   plain->initialSolve();
   if (stop_.fired) return Lp::kStopped;
+  if (!plain->isProvenOptimal()) {
+    // From the basis of the solve CLP got wrong, the LP without its
+    // objective may end wrong too, stopped on errors or taken for
+    // infeasible, where from the slack basis CLP finds its point (x1 - 1e9
+    // x2 <= -1e9 - 1 and 20000 x1 >= -20000 meeting at x2 = 1, x1 = -1).
+    plain->getModelPtr()->allSlackBasis(true);
+    plain->initialSolve();
+    if (stop_.fired) return Lp::kStopped;
+  }
   if (plain->isProvenPrimalInfeasible()) return Lp::kInfeasible;
   if (!plain->isProvenOptimal()) return Lp::kFailed;
   ray_ = ray(lp);
@@ -575,20 +584,22 @@ std::vector<double> Settler::held_ray(OsiClpSolverInterface &cone) const {
   // tolerance may be the ray's own, a column in small units (3.5e-9 of x0
   // beside 1 of x4, its term 4e12 x0 balancing 14080 x4, its cost of -1e10
   // all the ray's slope): the ray is judged first with that move kept.
-  std::vector<double> kept(d);
-  bool costly = false;
-  for (std::size_t j = 0; j < kept.size(); ++j) {
-    if (std::fabs(kept[j]) > kNeeded) continue;
-    if (std::fabs(f_.cost[j] * kept[j]) > dual_tolerance_) {
-      costly = true;
-    } else {
-      kept[j] = 0;
+  const auto costly_kept = [this, &cone](std::vector<double> kept) {
+    bool costly = false;
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+      if (std::fabs(kept[j]) > kNeeded) continue;
+      if (std::fabs(f_.cost[j] * kept[j]) > dual_tolerance_) {
+        costly = true;
+      } else {
+        kept[j] = 0;
+      }
     }
-  }
-  if (costly) {
+    if (!costly) return std::vector<double>();
     drop_slack_noise(cone, kept);
-    if (holds_in_cone(cone, kept)) return kept;
-  }
+    return holds_in_cone(cone, kept) ? kept : std::vector<double>();
+  };
+  std::vector<double> kept = costly_kept(d);
+  if (!kept.empty()) return kept;
   // A move beyond a bound within CLP's primal tolerance, which the box cut
   // back to the bound, is noise too.
   const double *x = cone.getColSolution();
@@ -611,6 +622,11 @@ std::vector<double> Settler::held_ray(OsiClpSolverInterface &cone) const {
   cone.resolve();
   if (!cone.isProvenOptimal()) return {};
   d = boxed_solution(cone);
+  // The move that makes up for the noise may be small and costly itself
+  // (1e-8 x0 of cost 48540 in 92226 x0 + 0.00095 x2 >= 0, for 2.5e-4 of
+  // x7 beyond its bound 0 in 3.8 x7).
+  kept = costly_kept(d);
+  if (!kept.empty()) return kept;
   for (double &v : d) {
     if (std::fabs(v) <= kNeeded) v = 0;
   }
