@@ -1524,6 +1524,47 @@ MODELS = {
         m.addConstr(300000.0 * x1 >= -0.675)
         m.addSOS(TVX.SOS_TYPE2, [x1, x0], [7, 8])
         """, 13 / 3),
+    # 1.8e6 x5 - 3e-6 x8 <= 5399999.999991 in other units: its side, times
+    # 1000, rounded to a double 8e-7 short of 3 * 1.8e9 - 0.009, so that
+    # x5 = 3 meets it only at x8 = 30002.7, beyond its bound, and within
+    # the tolerance at x8 = 30000. HiGHS's presolve took the model without
+    # its objective for infeasible: INFEASIBLE. UNBOUNDED along x9.
+    "rounded_side_of_a_big_m_inequality": ("""
+        m = Model()
+        x5 = m.addVar(lb=-TVX.INFINITY, ub=3, vtype=TVX.INTEGER)
+        x8 = m.addVar(lb=-20000, ub=30000)
+        x9 = m.addVar(lb=-TVX.INFINITY, ub=0, obj=-1)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x5 >= 2.5)
+        m.addConstr(1800000000.0 * x5 - 3e-07 * x8 <= 5399999999.990999)
+        """, UNBOUNDED),
+    # The same row beside others over unbounded integers, whose one other
+    # point breaks a row by 6.7e-7: HiGHS's search without presolve, its
+    # node LPs unsolved, branched on unbounded integers step by step until
+    # memory ran out.
+    "rounded_side_of_a_big_m_inequality_beside_unbounded_integers": ("""
+        m = Model()
+        lb = [0, 0, 0, 0, 0, -TVX.INFINITY, 0, 0, -20000, -TVX.INFINITY, -TVX.INFINITY,
+              -TVX.INFINITY]
+        ub = [1, 0.0004, 1, 1, TVX.INFINITY, 3, 4, 1, 30000, 0, TVX.INFINITY, 0]
+        obj = [2, 30000, -2, 0, -1, 0, 1, -2, 0.00030000000000000003, -3.7420436990207365e-07,
+               0, 0]
+        kind = "BCBBIIIBCCII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(12)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-1794000 * x[2] + 179.4 * x[8] + 3588000 * x[7] - 5382000 * x[4]
+                    - 5382000 * x[5] + 3588000 * x[3] + 35880000000 * x[1] + 3588000 * x[6]
+                    >= -7176000)
+        m.addConstr(-20000 * x[1] + 0.0001 * x[8] + 2 * x[0] + 2 * x[5] - 3 * x[7] + x[4]
+                    + x[3] + 2 * x[6] + 3 * x[11] >= 6)
+        m.addConstr(3 * x[7] + x[4] + 30000 * x[1] + 3 * x[6] - 3 * x[2] <= 4)
+        m.addConstr(-1000 * x[9] - 10000 * x[1] + x[10] + 3 * x[11] >= -4)
+        m.addConstr(50000 * x[7] - 200000 * x[5] - 1000000000 * x[1] == -550000)
+        m.addConstr(-2 * x[11] + 0.5 * x[4] + 0.5 * x[2] >= -0.1)
+        m.addConstr(-3.0000000000000004e-07 * x[8] - 0.002 * x[0] >= -0.01025)
+        m.addConstr(1800000000.0 * x[5] - 3e-07 * x[8] <= 5399999999.990999)
+        m.addConstr(116.3586 * x[4] + 17388.420000000002 * x[8] == 521652600.00000006)
+        """, UNBOUNDED),
 }
 
 

@@ -92,6 +92,24 @@ inline double rounding_room(double side, double tolerance) {
   return std::isfinite(ulp) && ulp > tolerance ? kUlps * ulp : 0;
 }
 
+// An inequality's side with a fraction, whose ulp lies beyond the
+// tolerance, is decimal data rounded to a double: a point whose activity
+// rounds to it meets it, where an engine, a big-M column fixed, takes the
+// rest exactly (x1 - 1e10 x0 - 1e-6 x3 <= -10000000001.000002 at x0 = 1
+// says x1 - 1e-6 x3 <= -1.0000019, which the one point, x1 = -1 and x3 = 1,
+// broke by 9e-7: CBC answered INFEASIBLE; 1.8e9 x5 - 3e-7 x8 <=
+// 5399999999.990999 held x5 = 3 only at x8 = 30002.7, beyond its bound
+// 30000, and HiGHS's presolve took an unbounded MIP for infeasible). The
+// side moves out to the next double, no further: its points may keep
+// inside it, unlike an equality's (rounding_room). A whole side is exact
+// (x0 <= 4529530843237131 over an integer x0). A row up front and a
+// callback's cut alike.
+inline double inequality_side(double side, double away, double tolerance) {
+  if (!std::isfinite(side) || side == std::nearbyint(side)) return side;
+  const double next = std::nextafter(side, away);
+  return std::fabs(next - side) > tolerance ? next : side;
+}
+
 // A power of two 2^k (k <= 0) that brings the magnitudes from smallest to
 // largest (both > 0) down toward largest = target, no further than
 // smallest = 1: 1 when smallest is 1 or less.

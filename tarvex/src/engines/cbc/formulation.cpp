@@ -441,12 +441,6 @@ std::pair<double, double> activity_range(const std::vector<int> &ind,
   return {low, high};
 }
 
-double inequality_side(double side, double away, double tolerance) {
-  if (!std::isfinite(side) || side == std::nearbyint(side)) return side;
-  const double next = std::nextafter(side, away);
-  return std::fabs(next - side) > tolerance ? next : side;
-}
-
 Formulation formulate(const Store &model, double tolerance) {
   const int n = model.num_vars();
   Formulation f;

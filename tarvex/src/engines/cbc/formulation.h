@@ -146,17 +146,6 @@ Formulation formulate(const Store &model, double tolerance);
 std::pair<double, double> activity_range(const std::vector<int> &ind,
                                          const std::vector<double> &val, const Formulation &f);
 
-// An inequality's side with a fraction, whose ulp lies beyond the
-// tolerance, is decimal data rounded to a double: a point whose activity
-// rounds to it meets it, where CBC's check, its big-M column fixed, takes
-// the rest exactly (x1 - 1e10 x0 - 1e-6 x3 <= -10000000001.000002 at x0 = 1
-// says x1 - 1e-6 x3 <= -1.0000019, which the one point, x1 = -1 and x3 = 1,
-// broke by 9e-7: INFEASIBLE). The side moves out to the next double toward
-// away, no further: its points may keep inside it, unlike an equality's
-// (rounding_room). A whole side is exact (x0 <= 4529530843237131 over an
-// integer x0). A row up front and a callback's cut alike.
-double inequality_side(double side, double away, double tolerance);
-
 }  // namespace tvx
 
 #endif

@@ -626,9 +626,18 @@ bool pass_model(void *highs, const Problem &p, const Columns &cols,
     }
   }
   RowBounds rows = row_bounds_of(model);
-  for (std::size_t i = 0; i < scales.size(); ++i) {
-    rows.lower[i] *= scales[i];
-    rows.upper[i] *= scales[i];
+  // A MIP's inequality sides as CBC has them (inequality_side): HiGHS's
+  // presolve judges them at the primal tolerance, in the units it is
+  // handed them.
+  const double tolerance = primal_tolerance(p, false);
+  for (std::size_t i = 0; i < rows.lower.size(); ++i) {
+    const double s = scales.empty() ? 1.0 : scales[i];
+    if (cols.mip && rows.lower[i] != rows.upper[i]) {
+      rows.lower[i] = inequality_side(rows.lower[i], -kInf, tolerance / s);
+      rows.upper[i] = inequality_side(rows.upper[i], kInf, tolerance / s);
+    }
+    rows.lower[i] *= s;
+    rows.upper[i] *= s;
   }
   const Hessian &q = p.hessian;
   return Highs_passModel(
