@@ -118,6 +118,22 @@ def side_rounded_under_a_bound(unit):
         """ % unit
 
 
+def side_rounded_inside_a_bound(cost):
+    # At x5 = -2 and x7 = 5 the equality holds x6 at 2.9999763 exactly: its
+    # side is 2.4e-10 off the decimal, which says 3, x6's bound, and the row
+    # holds there within that, as a lazy cut of it takes it. The optimum is
+    # at 3 where the cost favours the bound (9, not 8.9999288), at the exact
+    # value where it does not. x7 is semi-integer: CBC on every path.
+    return """
+        m = Model()
+        x5 = m.addVar(lb=-2, ub=3, vtype=TVX.INTEGER)
+        x6 = m.addVar(ub=3, obj=%r)
+        x7 = m.addVar(lb=2, ub=TVX.INFINITY, vtype=TVX.SEMIINT)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(5460000 * x5 + 30 * x7 - 1e-05 * x6 == -10919850.00003)
+        """ % cost
+
+
 def held_beside_4e9(x2):
     # max 100 x1 - 2 x0 - 1e10 x3 over a semi-continuous x1 in [2, 3].
     return """
@@ -879,6 +895,9 @@ MODELS = {
     # INFEASIBLE in units of 1/1000.
     "side_rounded_under_a_bound": (side_rounded_under_a_bound(1), 0.49975),
     "side_rounded_under_a_bound_in_other_units": (side_rounded_under_a_bound(1e-3), 0.49975),
+    "side_rounded_inside_a_bound": (side_rounded_inside_a_bound(3), 9),
+    "side_rounded_inside_a_bound_against_its_cost": (
+        side_rounded_inside_a_bound(-3), -3 * ((10919850.00003 - 10919850) / 1e-05)),
     # Once a flow cover x2 - 0.499 x3 <= 0.00101 joined, CLP stopped with x3
     # basic at 8e-13 on the big-M row, whose dual of 3e-10 broke its sign by
     # less than the tolerance: x3 = 1 gains 0.75. The root's bound was then

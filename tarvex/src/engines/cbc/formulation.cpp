@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@ constexpr double kMaxBigM = 1e5;
 // integer, or a column's value for one within its bounds: what the
 // rounding of decimal data leaves of one.
 constexpr double kWindowRounding = 1e-9;
+// The ulps of a side that its rounding may take, as rounding_room allows.
+constexpr double kSideUlps = 2;
 
 // The largest cost the search states; larger ones are scaled down toward
 // it. CLP solves no LP with a cost beyond kLargestSolved (1e18 still solves).
@@ -223,28 +226,35 @@ void fix_singleton_columns(Formulation &f) {
   }
 }
 
-// The value a window leaves a column of bounds [lb, ub], given the quotient
-// that meets its row exactly. The side's rounding over a small coefficient
-// may put that beyond a bound: -1e9 x6 + 0.0007973 x4 == -999999999.9998007
-// left x4 8.9e-6 under its bound of 0.25, where the row holds within 7e-9,
-// and -30000 x4 in another row made that a break of 0.27 that a binary's
-// cost of 50 paid for. Such a quotient goes onto the bound; one beyond it
-// by no more than its own rounding stays, meeting the row exactly: 0.36 /
-// 4.8, an ulp above x1's bound of 0.075, moved onto it beside 4.7e12 x1 in
-// another row, and the search lost the optimum 11 for 3.
-double window_value(double quotient, double lb, double ub) {
+// The values a window leaves a column of bounds [lb, ub], given the quotient
+// that meets its row exactly and spread, how far the side's rounding moves
+// it. That rounding over a small coefficient may put the quotient beyond a
+// bound: -1e9 x6 + 0.0007973 x4 == -999999999.9998007 left x4 8.9e-6 under
+// its bound of 0.25, where the row holds within 7e-9, and -30000 x4 in
+// another row made that a break of 0.27 that a binary's cost of 50 paid
+// for. Such a quotient goes onto the bound; one beyond it by no more than
+// its own rounding stays, meeting the row exactly: 0.36 / 4.8, an ulp above
+// x1's bound of 0.075, moved onto it beside 4.7e12 x1 in another row, and
+// the search lost the optimum 11 for 3. A bound within spread of a quotient
+// inside the bounds is a value the row cannot tell from it, and the column
+// keeps the range between them, as a lazy cut of the row does: the side of
+// 5460000 x5 + 30 x7 - 1e-5 x6 == -10919850.00003, 2.4e-10 off its decimal,
+// held x6 at 2.9999763 at x5 = -2, where the decimal says 3, x6's bound,
+// and x6's cost of 3 lost 7.1e-5 that the cut paths kept.
+std::pair<double, double> window_values(double quotient, double spread, double lb, double ub) {
   const double rounding = kWindowRounding * std::fabs(quotient);
-  if (quotient < lb - rounding) return lb;
-  if (quotient > ub + rounding) return ub;
-  return quotient;
+  if (quotient < lb - rounding) return {lb, lb};
+  if (quotient > ub + rounding) return {ub, ub};
+  if (!(lb <= quotient && quotient <= ub)) return {quotient, quotient};
+  return {quotient - lb <= spread ? lb : quotient, ub - quotient <= spread ? ub : quotient};
 }
 
 // A continuous column that is the only other term of an equality over
 // integer columns takes the side less a multiple of their gcd; where its
 // bounds leave one such value (x2 - 2 x3 + x4 == 0.25 over x4 in [0, 0.5]
-// gives x4 = 0.25), it is fixed there: CLP met the row at x4 = 0.25 + 9e-9,
-// which 5.3e6 x4 in another row turned into a move of 0.05 that no exact
-// point makes.
+// gives x4 = 0.25), it is fixed there (window_values): CLP met the row at
+// x4 = 0.25 + 9e-9, which 5.3e6 x4 in another row turned into a move of
+// 0.05 that no exact point makes.
 void fix_window_columns(const Store &model, Formulation &f) {
   const Rows &rows = model.rows();
   // An indicator's column is binary whatever its type (state_indicators).
@@ -295,9 +305,13 @@ void fix_window_columns(const Store &model, Formulation &f) {
     const double first = std::max(multiple(side - hi, true), multiple(reach.first, true));
     const double last = std::min(multiple(side - lo, false), multiple(reach.second, false));
     if (first != last) continue;
-    const double value =
-        window_value((side - first * g) / a, f.col_lb[to_size(column)], f.col_ub[to_size(column)]);
-    f.col_lb[to_size(column)] = f.col_ub[to_size(column)] = value;
+    // Two ulps of the side and the integer terms, as rounding_room gives.
+    const double spread = kSideUlps * std::numeric_limits<double>::epsilon() *
+                          std::max(std::fabs(side), std::fabs(first * g)) / std::fabs(a);
+    const std::pair<double, double> values = window_values(
+        (side - first * g) / a, spread, f.col_lb[to_size(column)], f.col_ub[to_size(column)]);
+    f.col_lb[to_size(column)] = values.first;
+    f.col_ub[to_size(column)] = values.second;
   }
 }
 
