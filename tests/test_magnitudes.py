@@ -1073,6 +1073,41 @@ MODELS = {
         m.addConstr(1083 * x0 + 36.1 * x2 + 361 * x3 <= 5234.5)
         m.addConstr(-301920 * x3 + 25811200 * x0 - 1.48e-07 * x2 == 51622399.99998815)
         """, 2),
+    # The inequality's side is 5.3e-11 over its decimal, which over 2.1e-5
+    # leaves x5 = 1 short of it by 2.5e-6, beyond HiGHS's MIP tolerance: its
+    # presolve, and its search without, found no point. 5 at x1 = 1, x3 = 0,
+    # x4 = x5 = 1, x6 = 3.
+    "inequality_side_rounded_past_a_binary": ("""
+        m = Model()
+        x0 = m.addVar(ub=4, obj=-1)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=4, obj=2)
+        x3 = m.addVar(ub=4, obj=2, vtype=TVX.INTEGER)
+        x4 = m.addVar(obj=-3, vtype=TVX.BINARY)
+        x5 = m.addVar(obj=-3, vtype=TVX.BINARY)
+        x6 = m.addVar(ub=4, obj=3, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3 * x1 == 3)
+        m.addConstr(2 * x5 + 3 * x6 - 1.5 * x1 == 9.5)
+        m.addConstr(3 * x3 - 2 * x6 - 3 * x4 + 2 * x0 == -9)
+        m.addConstr(-0.00156 * x3 + 2.1e-05 * x5 + 0.0002 * x1 + 2300000.0 * x6
+                    >= 6900000.000221)
+        """, 5),
+    # The same with x1 in thousandths and the row times 40.
+    "inequality_side_rounded_past_a_binary_in_other_units": ("""
+        m = Model()
+        x0 = m.addVar(ub=4, obj=-1)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=4000, obj=0.002)
+        x3 = m.addVar(ub=4, obj=2, vtype=TVX.INTEGER)
+        x4 = m.addVar(obj=-3, vtype=TVX.BINARY)
+        x5 = m.addVar(obj=-3, vtype=TVX.BINARY)
+        x6 = m.addVar(ub=4, obj=3, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.003 * x1 == 3)
+        m.addConstr(2 * x5 + 3 * x6 - 0.0015 * x1 == 9.5)
+        m.addConstr(3 * x3 - 2 * x6 - 3 * x4 + 2 * x0 == -9)
+        m.addConstr(-0.0624 * x3 + 0.00084 * x5 + 8e-06 * x1 + 92000000.0 * x6
+                    >= 276000000.00884)
+        """, 5),
     # x1 is 1e5 (x0 = 0); x3 = 1 saves 0.76: x4 = 985000, x2 = 12898667 / 12900.
     # Beside 2e13 x3, which 8000 does the work of, CLP's scaling took the
     # reduced cost of x3 for none and the relaxation stopped at x3 = 0:

@@ -1155,10 +1155,13 @@ std::vector<double> onto_bounds(const Store &model, std::vector<double> x) {
 // units, where the rounding of the side over the row's smallest coefficient
 // may exceed the tolerance: it took 8.72e9 x0 - 0.001 x2 ==
 // 17439999999.996, whose side is 1.6e-6 short of its decimal, for x2 =
-// 4.0016 beyond its bound 4 at x0 = 2, and the MIP for infeasible. A MIP
-// found infeasible with such a side is solved again with room for its
-// rounding (rounding_room); only a point of that run replaces the answer.
-// Room given up front would move optima within it.
+// 4.0016 beyond its bound 4 at x0 = 2, and the MIP for infeasible. An
+// inequality's side the same: 2.1e-5 x5 + 2.3e6 x6 + ... >= 6900000.000221,
+// 5.3e-11 over its decimal, took binary x5 at 1 for 2.5e-6 short of
+// meeting it and the MIP for infeasible. A MIP found infeasible with such a
+// side is solved again with room for its rounding (rounding_room) outward
+// of each such side; only a point of that run replaces the answer. Room
+// given up front would move optima within it.
 void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
                           const std::vector<double> &scales, const Listener &listener,
                           SolveOutcome &out) {
@@ -1183,11 +1186,15 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
   bool moved = false;
   for (int i = 0; i < model.num_rows(); ++i) {
     const double s = scales.empty() ? 1.0 : scales[to_size(i)];
-    const double side = rows.upper[to_size(i)] * s;
-    if (rows.lower[to_size(i)] != rows.upper[to_size(i)] || !std::isfinite(side)) continue;
-    const double room = rounding_room(side, tolerance * smallest[to_size(i)]);
-    if (room == 0) continue;
-    if (Highs_changeRowBounds(highs, i, side - room, side + room) == kHighsStatusError) return;
+    const double lower = rows.lower[to_size(i)] * s;
+    const double upper = rows.upper[to_size(i)] * s;
+    const double least = tolerance * smallest[to_size(i)];
+    const double below = std::isfinite(lower) ? rounding_room(lower, least) : 0;
+    const double above = std::isfinite(upper) ? rounding_room(upper, least) : 0;
+    if (below == 0 && above == 0) continue;
+    if (Highs_changeRowBounds(highs, i, lower - below, upper + above) == kHighsStatusError) {
+      return;
+    }
     moved = true;
   }
   if (!moved) return;
@@ -1203,7 +1210,7 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
     return;
   }
   p.log().line(
-      "HiGHS answered INFEASIBLE, but with room for the rounding of equalities' sides it "
+      "HiGHS answered INFEASIBLE, but with room for the rounding of rows' sides it "
       "found a point.");
   out = std::move(again);
 }
