@@ -1449,6 +1449,21 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE1, [x[2], x[5], x[3], x[1]], [1, 6, 8, 9])
         m.addGenConstrIndicator(x[3], True, x[0] + x[2] - 2 * x[4] + x[3] == 9)
         """, 352 / 15 + 0.001 * (0.251044 - 4e-5 - 23 / 15 * 1e-6)),
+    # The relaxation is unbounded (x3 along the slack of the indicator at 0),
+    # so the search ran beside the bound row of its settled part. CBC's check
+    # of the optimum's candidate met that row with p 3.67e-9 below 0 at its
+    # cost of 1e8, and x3 = -1 for -14/3; taken into the bounds, that point
+    # cost -0.091, which became the incumbent: OPTIMAL -0.091.
+    "penalty_column_meeting_the_bound_row": ("""
+        m = Model()
+        b = m.addVar(vtype=TVX.BINARY, obj=1)
+        x3 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=0.1)
+        x5 = m.addVar(lb=-2, ub=3, obj=0.003)
+        p = m.addVar(obj=1e8)
+        m.addConstr(-x5 + 2 * b - 0.5 * p <= -3)
+        m.addGenConstrIndicator(b, True, 3 * b - 2 * x5 - x3 == -5)
+        m.addGenConstrIndicator(b, False, -3 * x3 - 3 * x5 + b <= 5)
+        """, -1.4 / 3 + 0.009),
     # At x0 = 10000000150001 no double x4 meets the equality, of terms of
     # 1e17, within CLP's tolerance: CBC's check of each candidate found its
     # LP infeasible and, given room for that rounding, optimal with x5 held
