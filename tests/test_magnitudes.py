@@ -206,6 +206,22 @@ def big_m_meeting_its_side(unit):
         """ % (1 / unit, 4 / unit, 3 * unit, 1.6e7 * unit, unit, -686100 * unit)
 
 
+def penalty_meeting_the_bound_row(objective_unit, p_unit):
+    # The objective in units of 1/objective_unit, p in units of 1/p_unit:
+    # -14/30 + 0.009 at b = 0, x3 = -14/3, x5 = 3, p = 0.
+    return """
+        m = Model()
+        b = m.addVar(vtype=TVX.BINARY, obj=%r)
+        x3 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=%r)
+        x5 = m.addVar(lb=-2, ub=3, obj=%r)
+        p = m.addVar(obj=%r)
+        m.addConstr(-x5 + 2 * b - %r * p <= -3)
+        m.addGenConstrIndicator(b, True, 3 * b - 2 * x5 - x3 == -5)
+        m.addGenConstrIndicator(b, False, -3 * x3 - 3 * x5 + b <= 5)
+        """ % (objective_unit, 0.1 * objective_unit, 0.003 * objective_unit,
+               1e8 * objective_unit * p_unit, 0.5 * p_unit)
+
+
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
 INFEASIBLE = "INFEASIBLE"
@@ -1454,16 +1470,10 @@ MODELS = {
     # of the optimum's candidate met that row with p 3.67e-9 below 0 at its
     # cost of 1e8, and x3 = -1 for -14/3; taken into the bounds, that point
     # cost -0.091, which became the incumbent: OPTIMAL -0.091.
-    "penalty_column_meeting_the_bound_row": ("""
-        m = Model()
-        b = m.addVar(vtype=TVX.BINARY, obj=1)
-        x3 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=0.1)
-        x5 = m.addVar(lb=-2, ub=3, obj=0.003)
-        p = m.addVar(obj=1e8)
-        m.addConstr(-x5 + 2 * b - 0.5 * p <= -3)
-        m.addGenConstrIndicator(b, True, 3 * b - 2 * x5 - x3 == -5)
-        m.addGenConstrIndicator(b, False, -3 * x3 - 3 * x5 + b <= 5)
-        """, -1.4 / 3 + 0.009),
+    "penalty_column_meeting_the_bound_row": (penalty_meeting_the_bound_row(1, 1),
+                                             -1.4 / 3 + 0.009),
+    "penalty_column_meeting_the_bound_row_in_other_units": (
+        penalty_meeting_the_bound_row(1e-3, 1e4), (-1.4 / 3 + 0.009) * 1e-3),
     # At x0 = 10000000150001 no double x4 meets the equality, of terms of
     # 1e17, within CLP's tolerance: CBC's check of each candidate found its
     # LP infeasible and, given room for that rounding, optimal with x5 held
