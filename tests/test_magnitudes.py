@@ -222,6 +222,22 @@ def big_m_meeting_its_side(unit):
         """ % (1 / unit, 4 / unit, 3 * unit, 1.6e7 * unit, unit, -686100 * unit)
 
 
+def penalty_meeting_the_bound_row(objective_unit, p_unit):
+    # The objective in units of 1/objective_unit, p in units of 1/p_unit:
+    # -14/30 + 0.009 at b = 0, x3 = -14/3, x5 = 3, p = 0.
+    return """
+        m = Model()
+        b = m.addVar(vtype=TVX.BINARY, obj=%r)
+        x3 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=%r)
+        x5 = m.addVar(lb=-2, ub=3, obj=%r)
+        p = m.addVar(obj=%r)
+        m.addConstr(-x5 + 2 * b - %r * p <= -3)
+        m.addGenConstrIndicator(b, True, 3 * b - 2 * x5 - x3 == -5)
+        m.addGenConstrIndicator(b, False, -3 * x3 - 3 * x5 + b <= 5)
+        """ % (objective_unit, 0.1 * objective_unit, 0.003 * objective_unit,
+               1e8 * objective_unit * p_unit, 0.5 * p_unit)
+
+
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
 INFEASIBLE = "INFEASIBLE"
@@ -1526,6 +1542,15 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE1, [x[2], x[5], x[3], x[1]], [1, 6, 8, 9])
         m.addGenConstrIndicator(x[3], True, x[0] + x[2] - 2 * x[4] + x[3] == 9)
         """, 352 / 15 + 0.001 * (0.251044 - 4e-5 - 23 / 15 * 1e-6)),
+    # The relaxation is unbounded (x3 along the slack of the indicator at 0),
+    # so the search ran beside the bound row of its settled part. CBC's check
+    # of the optimum's candidate met that row with p 3.67e-9 below 0 at its
+    # cost of 1e8, and x3 = -1 for -14/3; taken into the bounds, that point
+    # cost -0.091, which became the incumbent: OPTIMAL -0.091.
+    "penalty_column_meeting_the_bound_row": (penalty_meeting_the_bound_row(1, 1),
+                                             -1.4 / 3 + 0.009),
+    "penalty_column_meeting_the_bound_row_in_other_units": (
+        penalty_meeting_the_bound_row(1e-3, 1e4), (-1.4 / 3 + 0.009) * 1e-3),
     # At x0 = 10000000150001 no double x4 meets the equality, of terms of
     # 1e17, within CLP's tolerance: CBC's check of each candidate found its
     # LP infeasible and, given room for that rounding, optimal with x5 held

@@ -114,6 +114,24 @@ bool breaks_within_bounds(const OsiSolverInterface &lp, double tolerance) {
   return false;
 }
 
+// Whether lp's point, its columns taken into their bounds, costs more than
+// the point itself beyond the tolerance, relative to the objective's terms:
+// a column within its tolerance beyond a bound, beside a large cost, makes
+// up for a worse point elsewhere (checked_lp.h).
+bool costs_more_within_bounds(const OsiSolverInterface &lp, double tolerance) {
+  const double *x = lp.getColSolution();
+  const double *lower = lp.getColLower();
+  const double *upper = lp.getColUpper();
+  const double *cost = lp.getObjCoefficients();
+  double more = 0, size = 0;
+  for (int j = 0; j < lp.getNumCols(); ++j) {
+    const double within = std::min(std::max(x[j], lower[j]), upper[j]);
+    more += cost[j] * (within - x[j]);
+    size += std::fabs(cost[j] * within);
+  }
+  return lp.getObjSense() * more > tolerance * (1 + size);
+}
+
 // Per row, the room its sides get for the rounding of its terms: two ulps
 // of the least size they take within the columns' bounds (a fixed column's
 // term is its size), where an ulp of that lies beyond the tolerance, as an
@@ -337,7 +355,10 @@ void CheckedClp::solve_scaled_from_slack() {
 void CheckedClp::solve_within_bounds() {
   double tolerance = 0;
   getDblParam(OsiPrimalTolerance, tolerance);
-  if (!isProvenOptimal() || !breaks_within_bounds(*this, tolerance)) return;
+  const auto off = [tolerance](const OsiSolverInterface &lp) {
+    return breaks_within_bounds(lp, tolerance) || costs_more_within_bounds(lp, tolerance);
+  };
+  if (!isProvenOptimal() || !off(*this)) return;
   // On a copy, so that where CLP finds no answer at a tighter tolerance the
   // LP's own stands.
   OsiClpSolverInterface tight(*this);
@@ -347,7 +368,7 @@ void CheckedClp::solve_within_bounds() {
     tight.setDblParam(OsiPrimalTolerance, tighter);
     tight.resolve();
     if (!tight.isProvenOptimal()) return;
-    if (breaks_within_bounds(tight, tolerance)) continue;
+    if (off(tight)) continue;
     const std::unique_ptr<CoinWarmStart> basis(tight.getWarmStart());
     setWarmStart(basis.get());
     clp_solve(false);

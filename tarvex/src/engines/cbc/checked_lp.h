@@ -61,7 +61,12 @@
 // bound, the equality then broke by 119, and every candidate was refused.
 // An LP solved from the start whose point, its columns taken into their
 // bounds, breaks a row that the move took there is solved again with a
-// tighter primal tolerance, and kept from the basis that gives.
+// tighter primal tolerance, and kept from the basis that gives. So is one
+// whose point so taken costs more beyond the tolerance: a penalty column
+// 3.67e-9 below 0 at a cost of 1e8 met the bound row of a settled
+// relaxation (engine.cpp) at x3 = -1, where the optimum had x3 = -14/3, and
+// CBC's check, which costs the point taken into the bounds, priced the
+// optimum's candidate at -0.2914 for -0.658.
 //
 // The search runs on a relaxation settled bounded (relaxation.h), so no
 // node LP is unbounded, yet CLP ends some unbounded: beside a big-M row of
@@ -140,7 +145,8 @@ class CheckedClp final : public OsiClpSolverInterface {
   // The LP solved again from the slack basis with scaling.
   void solve_scaled_from_slack();
   // The LP solved again with a tighter primal tolerance where its point
-  // breaks a row once its columns are taken into their bounds.
+  // breaks a row, or costs more, once its columns are taken into their
+  // bounds.
   void solve_within_bounds();
   // The smallest reduced cost of a column left at a bound that its cost
   // pushes from, whose reduced cost below kBeyondTolerance times the dual
