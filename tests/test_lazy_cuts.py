@@ -240,6 +240,18 @@ BIG_M_BESIDE = ([("I", 0, 1, 3), ("I", -INF, 3, 3), ("C", 0, 1e4, -1), ("I", 0, 
 ROUNDED_SIDE = ([("I", 0, 4, 9), ("I", 0, 1, 9000), ("C", 0, INF, -3.153e16), ("I", 0, 1, 5)],
                 TVX.MAXIMIZE, [], [])
 
+# min -2 (x0 + x1 + x5) - 3 (x2 + x3) over a semi-integer x3, whose
+# relaxation's ray raises x5 by 1 and x6 by 0.2; the lazy equality holds x5
+# at -2: 0. CLP's ray also moved x4 by -1.5e-12, which entered the first
+# row: the point found fell short of it, every point along the ray's whole
+# step (without that move) too, and the callback, given none, never cut the
+# ray: UNBOUNDED.
+NOISY_RAY = ([("I", 0, 1, -2), ("I", 0, 1, -2), ("I", 0, 1, -3), ("N", -3, -1, -3),
+              ("I", -INF, 0, 0), ("I", -INF, INF, -2), ("I", 0, INF, 0), ("C", 0, 0.5, 0)],
+             TVX.MINIMIZE,
+             [([(3, -3), (0, 2), (2, 2), (4, -2)], ">=", 13), ([(1, 3), (3, -2)], ">=", 5),
+              ([(5, 1), (6, -5), (7, 1)], "<=", -1.75)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -280,6 +292,8 @@ SCALED = [
      [([(3, 0.0124), (2, -5.3e6), (0, -7.786e8)], "<=", -1325000.0248)], 0.0),
     ("equality of 1e9 bounds a ray of integers", RISING,
      [([(0, -1e9), (3, 0.0007973)], "==", -999999999.9998007)], 0.50025),
+    ("equality of 1e-3 bounds a ray CLP gave with noise", NOISY_RAY,
+     [([(5, -0.003), (7, 0.001)], "==", 0.006155)], 0.0),
     ("side of 1.2e10 met within an ulp", ROUNDED,
      [([(2, -0.17), (0, 34000), (1, 465660000)], "==", 11940102000)], 3.0),
     ("odd integer beyond 2^52", BEYOND_HALVES, [([(0, 1)], "<=", 4529530843237131.0)],
@@ -325,7 +339,7 @@ def solve_model(model, rows, where, start=None):
     candidate (and with "node" the relaxation) breaks one. start: a MIP start."""
     columns, sense, front, sets = model
     m = Model()
-    types = {"C": TVX.CONTINUOUS, "I": TVX.INTEGER}
+    types = {"C": TVX.CONTINUOUS, "I": TVX.INTEGER, "N": TVX.SEMIINT}
     x = [m.addVar(lb=lb, ub=ub, obj=c, vtype=types[t]) for t, lb, ub, c in columns]
     m.ModelSense = sense
     m.setParam("MaxTime", 60)
@@ -461,6 +475,7 @@ UNITS = [
     ("equality of 1.7e7 pins a column beside a ray", 1e3, None),
     ("equality of 1.7e7 pins a column beside a ray", 100, [1e-2, 1, 1e3, 1, 1, 1e4, 1, 1, 1]),
     ("costs of 1e17 beside a big-M row", 1e3, [1, 1, 1, 1, 1e2, 1]),
+    ("equality of 1e-3 bounds a ray CLP gave with noise", 1e6, [1, 1, 1, 1, 1, 1, 1, 0.1]),
 ]
 
 

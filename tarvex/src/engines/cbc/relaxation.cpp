@@ -711,8 +711,23 @@ Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {
   // The point may lie beyond the library's infinity along the ray (y <=
   // -5e22 where 4e14 x + 0.02 y <= 14000 and x >= 2.5e6): the rows the ray
   // enters are met there anyway.
-  const Search found = feasible(piece, entered_rows(d));
+  const std::vector<int> entered = entered_rows(d);
+  const Search found = feasible(piece, entered);
   if (found == Search::kPoint) along_ = points_along(point_, d);
+  // A move of CLP's noise may enter a row that the whole step along the ray,
+  // which drops it, never meets (-1.5e-12 on an integer x in -2 x + ... >=
+  // 13): the point, short of that row, leaves no point along the ray for a
+  // callback to judge. A point that keeps the rows the step does not enter
+  // gives some; the verdict stands on the first point either way.
+  if (found == Search::kPoint && along_.empty()) {
+    const std::vector<double> step = integral_step(d);
+    if (!step.empty()) {
+      const std::vector<int> met = entered_rows(step);
+      if (met != entered && feasible(piece, met) == Search::kPoint) {
+        along_ = points_along(point_, d);
+      }
+    }
+  }
   if (found != Search::kNone) return found;
   // No point in the piece: every other point of the part has a member the
   // ray needs at 0, in the first set whose window it leaves.
