@@ -1644,6 +1644,24 @@ MODELS = {
         m.addConstr(1800000000.0 * x[5] - 3e-07 * x[8] <= 5399999999.990999)
         m.addConstr(116.3586 * x[4] + 17388.420000000002 * x[8] == 521652600.00000006)
         """, UNBOUNDED),
+    # 0.028875 at x4 = -1.03e-5, its bound, x2 = -115740.7 meeting the
+    # equality. CBC's check of the relaxation's point solves the LP unscaled,
+    # where 5.4e-6 x2 beside 29000 x4 moves x4 by 5.7e-11 per unit of x2,
+    # below CLP's pivot tolerance: x2 stayed at 0, its reduced cost 3.9e-7,
+    # and the candidate was taken for 0.0743.
+    "free_column_of_5.4e-6_beside_29000_left_at_0": ("""
+        m = Model()
+        x0 = m.addVar(ub=1, vtype=TVX.BINARY)
+        x1 = m.addVar(lb=5.2631578947368424e-05, ub=0.00015789473684210527, obj=399,
+                      vtype=TVX.SEMICONT)
+        x2 = m.addVar(lb=-TVX.INFINITY)
+        x3 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=0.021)
+        x4 = m.addVar(lb=-1.0344827586206897e-05, ub=6.896551724137931e-06, vtype=TVX.SEMICONT)
+        m.addConstr(5.4e-06 * x2 - 0.2 * x3 - 29000 * x4 - 5700 * x1 + 0.3 * x0 == -0.9)
+        m.addConstr(306.736 * x1 == 0.048432)
+        m.addConstr(3 * x0 + 652500 * x4 - 2 * x3 <= -3.5)
+        m.addSOS(TVX.SOS_TYPE1, [x1, x0], [2, 5])
+        """, 399 * (0.048432 / 306.736) - 0.021 * 1.625),
 }
 
 

@@ -208,7 +208,7 @@ OsiSolverInterface *CheckedClp::clone(bool copy_data) const {
 void CheckedClp::initialSolve() {
   clp_solve(true);
   if (wrong_row_dual()) solve_in_row_terms();
-  if (wrong_row_dual() && unscaled_on_trial()) solve_scaled_from_slack();
+  if (unscaled_on_trial() && (wrong_row_dual() || inner_reduced_cost())) solve_scaled_from_slack();
   if (const double reduced = idle_reduced_cost(); reduced > 0) solve_with_costs_raised(reduced);
   if (infeasible()) recheck_without_costs();
   if (infeasible()) recheck_with_room();
@@ -346,10 +346,26 @@ void CheckedClp::solve_scaled_from_slack() {
     const Hint scaled(*this, OsiDoScale, true);
     clp_solve(true);
   }
-  if (isProvenOptimal() && !wrong_row_dual()) return;
+  if (isProvenOptimal() && !wrong_row_dual() && !inner_reduced_cost()) return;
   // Where that fails too, the unscaled answer stands.
   setWarmStart(ended.get());
   clp_solve(false);
+}
+
+bool CheckedClp::inner_reduced_cost() const {
+  if (!isProvenOptimal() || scaled_only()) return false;
+  double dual_tolerance = 0;
+  getDblParam(OsiDualTolerance, dual_tolerance);
+  const double *d = getReducedCost();
+  for (int j = 0; j < getNumCols(); ++j) {
+    // By its status: CLP leaves a column at a bound within its tolerance.
+    const ClpSimplex::Status status = modelPtr_->getColumnStatus(j);
+    if ((status == ClpSimplex::isFree || status == ClpSimplex::superBasic) &&
+        std::fabs(d[j]) > dual_tolerance) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void CheckedClp::solve_within_bounds() {

@@ -52,7 +52,12 @@
 // with the row holding x0 at a dual of the wrong sign, and the candidate
 // at 13/3 was taken for 5.04. An LP so asked whose row dual is still wrong
 // after the primal simplex in row terms is solved from the slack basis
-// with scaling; where that is no better, the unscaled answer stands.
+// with scaling; where that is no better, the unscaled answer stands. So is
+// one that CLP calls optimal with a column nonbasic at neither bound whose
+// reduced cost lies beyond the dual tolerance: 5.4e-6 x2 in an equality
+// beside 29000 x4, x2 free, moved x4 by 5.7e-11 per unit of x2, below
+// CLP's pivot tolerance unscaled, and x2 stayed at 0 with a reduced cost
+// of 3.9e-7; the candidate at 0.0289 was taken for 0.0743.
 //
 // CLP meets a column's bounds within its tolerance, which beside a large
 // coefficient moves a row far more than any point within the bounds does:
@@ -142,6 +147,9 @@ class CheckedClp final : public OsiClpSolverInterface {
   // Whether CBC asks to try the LP without scaling, as its check of a
   // candidate does.
   bool unscaled_on_trial() const;
+  // Whether a column that CLP left nonbasic at neither bound (free, or
+  // superbasic) has a reduced cost beyond the dual tolerance.
+  bool inner_reduced_cost() const;
   // The LP solved again from the slack basis with scaling.
   void solve_scaled_from_slack();
   // The LP solved again with a tighter primal tolerance where its point
