@@ -1662,6 +1662,28 @@ MODELS = {
         m.addConstr(3 * x0 + 652500 * x4 - 2 * x3 <= -3.5)
         m.addSOS(TVX.SOS_TYPE1, [x1, x0], [2, 5])
         """, 399 * (0.048432 / 306.736) - 0.021 * 1.625),
+    # The one point of the equality has x5 = -2 and x1, x2 at their upper
+    # bounds, where the rest of its side is the rounding of a side of
+    # 5.3e11 over terms of 0.05: HiGHS's presolve found the MIP infeasible,
+    # and with room for that rounding infeasible or unbounded. UNBOUNDED
+    # along x9, as in the model's own units (the second).
+    "equality_met_only_at_its_bounds": ("""
+        m = Model()
+        x1 = m.addVar(ub=37.03703703703704)
+        x2 = m.addVar(lb=0.1, ub=0.4, vtype=TVX.SEMICONT)
+        x5 = m.addVar(lb=-2, vtype=TVX.INTEGER)
+        x9 = m.addVar(obj=-1.2e6)
+        m.addConstr(0.018872 * x2 + 263938400000.00003 * x5 + 0.05404806000000001 * x1
+                    == -527876799997.9907)
+        """, UNBOUNDED),
+    "equality_met_only_at_its_bounds_in_its_own_units": ("""
+        m = Model()
+        x1 = m.addVar(ub=1)
+        x2 = m.addVar(lb=1, ub=4, vtype=TVX.SEMICONT)
+        x5 = m.addVar(lb=-2, vtype=TVX.INTEGER)
+        x9 = m.addVar(obj=-1)
+        m.addConstr(2.8e-05 * x2 + 3916000000.0 * x5 + 0.0297 * x1 == -7831999999.970188)
+        """, UNBOUNDED),
 }
 
 

@@ -1206,6 +1206,18 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
+  // With the room, presolve may see the relaxation's ray where it had not
+  // met the side: an unbounded MIP whose one point lies where 2.6e11 x5
+  // meets terms of 0.05 answered INFEASIBLE, with room INF_OR_UBD. A point
+  // of the model with room settles it.
+  settle_inf_or_ubd(highs, p, again);
+  if (again.code == TVX_ERROR_OKAY && again.results.status == TVX_STATUS_UNBOUNDED) {
+    p.log().line(
+        "HiGHS answered INFEASIBLE, but with room for the rounding of equalities' sides the "
+        "model has a point, and its relaxation a ray.");
+    out = std::move(again);
+    return;
+  }
   if (!found_point(again)) {
     return;
   }
