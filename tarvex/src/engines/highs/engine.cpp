@@ -1213,7 +1213,7 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
   settle_inf_or_ubd(highs, p, again);
   if (again.code == TVX_ERROR_OKAY && again.results.status == TVX_STATUS_UNBOUNDED) {
     p.log().line(
-        "HiGHS answered INFEASIBLE, but with room for the rounding of equalities' sides the "
+        "HiGHS answered INFEASIBLE, but with room for the rounding of rows' sides the "
         "model has a point, and its relaxation a ray.");
     out = std::move(again);
     return;
