@@ -132,8 +132,8 @@ struct Columns {
   // The costs HiGHS is handed are the model's times this (cost_scale);
   // objective values and duals come back divided by it.
   double scale = 1;
-  // HiGHS's column j is the model's x_j in units of unit[j] (set_mip_units);
-  // empty when every one is 1.
+  // HiGHS's column j is the model's x_j in units of unit[j] (set_mip_units,
+  // keep_relaxation_entries); empty when every one is 1.
   std::vector<double> unit;
 
   // HiGHS holds its own copy once the model is passed; the rest of the run
@@ -422,6 +422,97 @@ double mip_small_matrix_value(const Store &model, const std::vector<double> &sca
   }
   if (smallest > kDefaultSmallMatrixValue) return kDefaultSmallMatrixValue;
   return std::max(kSmallMatrixValue, smallest / 2);
+}
+
+// HiGHS's MIP presolve ends by scaling each row that holds a continuous
+// column by the power of two that brings its largest continuous
+// coefficient to 1, then each continuous column alike (its scaleMIP). Its
+// LP relaxation is another instance, at the default small_matrix_value
+// and not ours: an entry scaled to that or less is left out of every LP,
+// whose bound then cuts off points of the model (0.38 x2 beside 2e9 x0,
+// scaled to 1.8e-10, lost the optimum). The number of entries so left
+// out, of the model handed in units unit (empty: all 1), with room for the
+// rounding of both scales.
+std::size_t relaxation_losses(const Problem &p, const Columns &c, const std::vector<double> &unit) {
+  const ColumnView &a = p.model.columns();
+  const std::size_t n = to_size(p.model.num_vars());
+  const auto continuous = [&](std::size_t j) {
+    return c.integrality[j] == kHighsVarTypeContinuous;
+  };
+  const auto value = [&](std::size_t j, std::size_t k) {
+    return std::fabs(a.val[k]) * (unit.empty() ? 1.0 : unit[j]);
+  };
+  std::vector<double> row_largest(to_size(p.model.num_rows()), 0.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (!continuous(j)) continue;
+    for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k) {
+      double &largest = row_largest[to_size(a.row[k])];
+      largest = std::max(largest, value(j, k));
+    }
+  }
+  std::size_t lost = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    double column_largest = 1;
+    if (continuous(j)) {
+      column_largest = 0;
+      for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k) {
+        const double largest = row_largest[to_size(a.row[k])];
+        if (largest > 0) column_largest = std::max(column_largest, value(j, k) / largest);
+      }
+    }
+    for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k) {
+      const double largest = row_largest[to_size(a.row[k])];
+      if (largest == 0 || a.val[k] == 0) continue;
+      if (value(j, k) / largest / column_largest <= 2 * kDefaultSmallMatrixValue) ++lost;
+    }
+  }
+  return lost;
+}
+
+// Where HiGHS's LP relaxation would leave entries out (relaxation_losses),
+// a MIP's continuous columns whose largest coefficient as handed exceeds 1
+// are handed in units that bring it toward 1 (powers of two, so exact), if
+// that leaves fewer out. No cost falls below the smallest one handed (see
+// cost_scale), and finite bounds stay within kSideReach.
+void keep_relaxation_entries(const Problem &p, const std::vector<double> &scales, Columns &c) {
+  const std::size_t lost = relaxation_losses(p, c, c.unit);
+  if (lost == 0) return;
+  const ColumnView &a = p.model.columns();
+  const std::size_t n = to_size(p.model.num_vars());
+  double smallest_cost = kInf;
+  for (const double cost : c.cost) {
+    if (cost != 0) smallest_cost = std::min(smallest_cost, std::fabs(cost));
+  }
+  std::vector<double> unit = c.unit;
+  if (unit.empty()) unit.assign(n, 1.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (c.integrality[j] != kHighsVarTypeContinuous) continue;
+    double largest = 0;
+    for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k) {
+      const double s = scales.empty() ? 1 : scales[to_size(a.row[k])];
+      largest = std::max(largest, std::fabs(a.val[k]) * s * unit[j]);
+    }
+    if (!(largest > 1)) continue;
+    double shrink = std::exp2(-std::round(std::log2(largest)));
+    if (c.cost[j] != 0) {
+      shrink =
+          std::max(shrink, std::exp2(std::ceil(std::log2(smallest_cost / std::fabs(c.cost[j])))));
+    }
+    if (shrink >= 1) continue;
+    double bound = 0;
+    for (const double b : {c.lower[j], c.upper[j]}) {
+      if (std::isfinite(b)) bound = std::max(bound, std::fabs(b));
+    }
+    if (bound / shrink <= kSideReach) unit[j] *= shrink;
+  }
+  if (relaxation_losses(p, c, unit) >= lost) return;
+  for (std::size_t j = 0; j < n; ++j) {
+    const double shrink = unit[j] / (c.unit.empty() ? 1.0 : c.unit[j]);
+    c.lower[j] /= shrink;
+    c.upper[j] /= shrink;
+    c.cost[j] *= shrink;
+  }
+  c.unit = std::move(unit);
 }
 
 // The options of a MIP that follow from its data as HiGHS is handed it.
@@ -1463,6 +1554,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   Listener listener;
   listener.context = &p.context;
   const std::vector<double> scales = row_scales(p.model);
+  if (cols.mip && p.hessian.empty()) keep_relaxation_entries(p, scales, cols);
   if (!prepare(highs, p, cols, lp, scales, listener, out)) return;
   if (!pass_model(highs, p, cols, scales)) {
     // The data is within limits() (the dispatcher checked): the cause is
