@@ -1495,6 +1495,25 @@ MODELS = {
                     >= -0.0046749999999999995)
         m.addConstr(2 * x[3] + 2.25e6 * x[0] + 2.25 * x[6] <= 13.35)
         """, 7040 / 3),
+    # x1 is held at 34641 / 1350.999, an ulp beyond its bound 25.64102564102564,
+    # beside 465660000 x1: handed to HiGHS in units of 2^-29, that ulp was
+    # taken for a break and the model for infeasible (the callback path,
+    # whose settler asks HiGHS).
+    "wide_continuous_column_held_an_ulp_beyond_its_bound": ("""
+        m = Model()
+        lb = [0, -17.094017094017094, 0, 2.5, 0]
+        ub = [TVX.INFINITY, 25.64102564102564, 1, 5, 1]
+        obj = [1500, 351, -1500, -375, 4500]
+        kind = "ICBCB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(5)]
+        m.addConstr(120000 * x[2] + 120000 * x[0] <= 360000)
+        m.addConstr(-0.117 * x[1] - 2 * x[0] == -9)
+        m.addConstr(-1350.999 * x[1] == -34641)
+        m.addConstr(0.1 * x[3] - 10000 * x[4] <= 0.25)
+        m.addConstr(0.0002 * x[3] - 0.002 * x[0] + 0.00023400000000000002 * x[1] - 0.003 * x[2]
+                    >= 0.0005)
+        m.addConstr(-0.17 * x[2] + 34000 * x[0] + 465660000 * x[1] == 11940102000)
+        """, 8.375 * 1500),
 }
 
 
