@@ -236,6 +236,23 @@ def penalty_meeting_the_bound_row(objective_unit, p_unit):
         m.addGenConstrIndicator(b, False, -3 * x3 - 3 * x5 + b <= 5)
         """ % (objective_unit, 0.1 * objective_unit, 0.003 * objective_unit,
                1e8 * objective_unit * p_unit, 0.5 * p_unit)
+def small_term_beside_a_wide_continuous_one(unit):
+    # x in units of 1/unit. Scaled so that 2e9 x is 1, 0.38 z fell to 1.8e-10
+    # and 0.05 z to 7.5e-10, which HiGHS's LP relaxation left out: every
+    # point with w = 1 then needs v = 5, and the search stopped at 0.5. At
+    # the optimum x = 2.5e-6, z = 1000 / 0.38.
+    return """
+        m = Model()
+        w = m.addVar(vtype=TVX.BINARY)
+        v = m.addVar(vtype=TVX.INTEGER, ub=5)
+        x = m.addVar()
+        z = m.addVar(ub=1e4)
+        m.addConstr(%r * x + 0.38 * z + 1000 * v >= 6000)
+        m.addConstr(%r * x + w + 0.5 * v <= 3.5)
+        m.addConstr(%r * x - 120 * w + 0.05 * z - 30 * v <= 300)
+        m.addConstr(z <= 1e4 * w)
+        m.setObjective(10 * w - 0.001 * z + %r * x - 0.1 * v, TVX.MAXIMIZE)
+        """ % (2e9 * unit, 1e6 * unit, 6e7 * unit, 1e3 * unit)
 
 
 # A model's answer in MODELS that is a status with no optimum.
@@ -1684,6 +1701,52 @@ MODELS = {
         x9 = m.addVar(obj=-1)
         m.addConstr(2.8e-05 * x2 + 3916000000.0 * x5 + 0.0297 * x1 == -7831999999.970188)
         """, UNBOUNDED),
+    "small_term_beside_a_wide_continuous_one": (
+        small_term_beside_a_wide_continuous_one(1), 10 - 1 / 0.38 + 2.5e-3),
+    "small_term_beside_a_wide_continuous_one_in_larger_units": (
+        small_term_beside_a_wide_continuous_one(1e3), 10 - 1 / 0.38 + 2.5e-3),
+    # The same loss in other units: 0.38 x2 beside 2e9 x0, 0.0456 x2 beside
+    # 6e7 x0 and 0.00038 x2 beside 1e6 x0. 22.8666667 on the default path.
+    "small_terms_beside_a_wide_continuous_column_in_other_units": ("""
+        m = Model()
+        lb = [-2e-06, 0, 0, 0, -2e-05, -TVX.INFINITY, 0, 0, 0, 0]
+        ub = [TVX.INFINITY, TVX.INFINITY, 10526.315789473683, 1, 4e-05, TVX.INFINITY, 4, 1, 1, 1]
+        obj = [2e8, -100, -0.11399999999999999, 100, -3e7, 200, -100, 0, 0, 100]
+        kind = "CNCBCIIBBB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3e5 * x[4] + x[5] + 0.00038 * x[2] - 1e6 * x[0] + x[7] + 2 * x[9]
+                    - 2 * x[1] <= 0)
+        m.addConstr(-120 * x[8] + 6e7 * x[0] + 180 * x[6] - 60 * x[9] - 0.0456 * x[2]
+                    - 60 * x[5] - 180 * x[3] + 120 * x[1] + 6e6 * x[4] - 120 * x[7] <= -120)
+        m.addConstr(1e8 * x[4] + 1000 * x[8] - 3000 * x[5] + 2e9 * x[0] + 1000 * x[1]
+                    + 3000 * x[9] - 1000 * x[6] + 0.38 * x[2] + 1000 * x[3] >= 6000)
+        m.addConstr(-1e5 * x[6] + 2e5 * x[1] + 114 * x[2] + 3e10 * x[4] + 3e5 * x[7]
+                    + 3e5 * x[5] + 2e5 * x[8] - 1e5 * x[3] + 1e5 * x[9] >= -1e5)
+        m.addConstr(2272.5 * x[4] <= -0.0404)
+        m.addConstr(0.0038250000000000003 * x[5] - 0.0017 * x[3] - 6.46e-07 * x[2]
+                    >= -0.0046749999999999995)
+        m.addConstr(2 * x[3] + 2.25e6 * x[0] + 2.25 * x[6] <= 13.35)
+        """, 7040 / 3),
+    # x1 is held at 34641 / 1350.999, an ulp beyond its bound 25.64102564102564,
+    # beside 465660000 x1: handed to HiGHS in units of 2^-29, that ulp was
+    # taken for a break and the model for infeasible (the callback path,
+    # whose settler asks HiGHS).
+    "wide_continuous_column_held_an_ulp_beyond_its_bound": ("""
+        m = Model()
+        lb = [0, -17.094017094017094, 0, 2.5, 0]
+        ub = [TVX.INFINITY, 25.64102564102564, 1, 5, 1]
+        obj = [1500, 351, -1500, -375, 4500]
+        kind = "ICBCB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(5)]
+        m.addConstr(120000 * x[2] + 120000 * x[0] <= 360000)
+        m.addConstr(-0.117 * x[1] - 2 * x[0] == -9)
+        m.addConstr(-1350.999 * x[1] == -34641)
+        m.addConstr(0.1 * x[3] - 10000 * x[4] <= 0.25)
+        m.addConstr(0.0002 * x[3] - 0.002 * x[0] + 0.00023400000000000002 * x[1] - 0.003 * x[2]
+                    >= 0.0005)
+        m.addConstr(-0.17 * x[2] + 34000 * x[0] + 465660000 * x[1] == 11940102000)
+        """, 8.375 * 1500),
 }
 
 

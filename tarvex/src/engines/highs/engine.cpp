@@ -132,8 +132,8 @@ struct Columns {
   // The costs HiGHS is handed are the model's times this (cost_scale);
   // objective values and duals come back divided by it.
   double scale = 1;
-  // HiGHS's column j is the model's x_j in units of unit[j] (set_mip_units);
-  // empty when every one is 1.
+  // HiGHS's column j is the model's x_j in units of unit[j] (set_mip_units,
+  // keep_relaxation_entries); empty when every one is 1.
   std::vector<double> unit;
 
   // HiGHS holds its own copy once the model is passed; the rest of the run
@@ -422,6 +422,127 @@ double mip_small_matrix_value(const Store &model, const std::vector<double> &sca
   }
   if (smallest > kDefaultSmallMatrixValue) return kDefaultSmallMatrixValue;
   return std::max(kSmallMatrixValue, smallest / 2);
+}
+
+// HiGHS's MIP presolve ends by scaling each row that holds a continuous
+// column by the power of two that brings its largest continuous
+// coefficient to 1, then each continuous column alike (its scaleMIP). Its
+// LP relaxation is another instance, at the default small_matrix_value
+// and not ours: an entry scaled to that or less is left out of every LP.
+// One whose term reaches beyond the row's tolerance (the MIP tolerance,
+// there) lets the relaxation cut off points of the model: 0.38 x2 beside
+// 2e9 x0, scaled to 1.8e-10 with x2 up to 1e4, lost the optimum. Such
+// entries of the model handed in units unit (empty: all 1), with room for
+// the rounding of both scales: per row, the smallest (kInf for none).
+std::vector<double> relaxation_losses(const Problem &p, const Columns &c,
+                                      const std::vector<double> &unit, double tolerance) {
+  const ColumnView &a = p.model.columns();
+  const std::size_t n = to_size(p.model.num_vars());
+  const auto continuous = [&](std::size_t j) {
+    return c.integrality[j] == kHighsVarTypeContinuous;
+  };
+  const auto value = [&](std::size_t j, std::size_t k) {
+    return std::fabs(a.val[k]) * (unit.empty() ? 1.0 : unit[j]);
+  };
+  std::vector<double> row_largest(to_size(p.model.num_rows()), 0.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (!continuous(j)) continue;
+    for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k) {
+      double &largest = row_largest[to_size(a.row[k])];
+      largest = std::max(largest, value(j, k));
+    }
+  }
+  std::vector<double> lost(row_largest.size(), kInf);
+  for (std::size_t j = 0; j < n; ++j) {
+    double column_largest = 1;
+    if (continuous(j)) {
+      column_largest = 0;
+      for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k) {
+        const double largest = row_largest[to_size(a.row[k])];
+        if (largest > 0) column_largest = std::max(column_largest, value(j, k) / largest);
+      }
+    }
+    // The column's range in the model's units, 0 included (a semi column).
+    const double handed = c.unit.empty() ? 1.0 : c.unit[j];
+    const double range = handed * (std::max(c.upper[j], 0.0) - std::min(c.lower[j], 0.0));
+    for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k) {
+      const std::size_t i = to_size(a.row[k]);
+      const double largest = row_largest[i];
+      if (largest == 0 || a.val[k] == 0) continue;
+      if (value(j, k) / largest / column_largest <= 2 * kDefaultSmallMatrixValue &&
+          std::fabs(a.val[k]) * range > tolerance * largest) {
+        lost[i] = std::min(lost[i], value(j, k));
+      }
+    }
+  }
+  return lost;
+}
+
+std::size_t count_losses(const std::vector<double> &lost) {
+  std::size_t count = 0;
+  for (const double v : lost) count += v < kInf ? 1 : 0;
+  return count;
+}
+
+// HiGHS judges a column's bounds within mip_feasibility_tolerance in the
+// units it is handed: a bound beyond this in units shrunk for
+// keep_relaxation_entries is held to a few of its ulps (x1 <= 25.6410256
+// in units of 2^-29, beside 465660000 x1, was met an ulp beyond by an
+// equality, and the MIP taken for infeasible).
+constexpr double kShrunkBoundReach = 1e5;
+// The share of its row's largest continuous coefficient that
+// keep_relaxation_entries brings a lost entry to. No more: HiGHS holds the
+// row to its tolerance over that largest coefficient, and a row held
+// tighter than its side's rounding has no point.
+constexpr double kKeptShare = 1e-7;
+
+// Where HiGHS's LP relaxation would lose entries (relaxation_losses), a
+// MIP's continuous columns that dwarf them are handed in smaller units
+// (powers of two, so exact), until each lost entry comes to kKeptShare of
+// its row's largest, if that leaves fewer rows losing any. No cost falls
+// below the smallest one handed (see cost_scale), and no finite bound
+// beyond kShrunkBoundReach.
+void keep_relaxation_entries(const Problem &p, const std::vector<double> &scales, Columns &c) {
+  const double tolerance = mip_feasibility_tolerance(p, scales);
+  const std::vector<double> lost = relaxation_losses(p, c, c.unit, tolerance);
+  const std::size_t rows_losing = count_losses(lost);
+  if (rows_losing == 0) return;
+  const ColumnView &a = p.model.columns();
+  const std::size_t n = to_size(p.model.num_vars());
+  double smallest_cost = kInf;
+  for (const double cost : c.cost) {
+    if (cost != 0) smallest_cost = std::min(smallest_cost, std::fabs(cost));
+  }
+  std::vector<double> unit = c.unit;
+  if (unit.empty()) unit.assign(n, 1.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (c.integrality[j] != kHighsVarTypeContinuous) continue;
+    double need = 1;
+    for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k) {
+      const double v = std::fabs(a.val[k]) * unit[j];
+      const double allowed = lost[to_size(a.row[k])] / kKeptShare;
+      if (v > allowed) need = std::min(need, allowed / v);
+    }
+    if (need >= 1) continue;
+    double shrink = std::exp2(std::floor(std::log2(need)));
+    // No further than a power of two that keeps ratio at most 1.
+    const auto keep = [&shrink](double ratio) {
+      if (ratio > 0) shrink = std::max(shrink, std::exp2(std::ceil(std::log2(ratio))));
+    };
+    if (c.cost[j] != 0) keep(smallest_cost / std::fabs(c.cost[j]));
+    for (const double b : {c.lower[j], c.upper[j]}) {
+      if (std::isfinite(b)) keep(std::fabs(b) / kShrunkBoundReach);
+    }
+    if (shrink < 1) unit[j] *= shrink;
+  }
+  if (count_losses(relaxation_losses(p, c, unit, tolerance)) >= rows_losing) return;
+  for (std::size_t j = 0; j < n; ++j) {
+    const double shrink = unit[j] / (c.unit.empty() ? 1.0 : c.unit[j]);
+    c.lower[j] /= shrink;
+    c.upper[j] /= shrink;
+    c.cost[j] *= shrink;
+  }
+  c.unit = std::move(unit);
 }
 
 // The options of a MIP that follow from its data as HiGHS is handed it.
@@ -1495,6 +1616,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   Listener listener;
   listener.context = &p.context;
   const std::vector<double> scales = row_scales(p.model);
+  if (cols.mip && p.hessian.empty()) keep_relaxation_entries(p, scales, cols);
   if (!prepare(highs, p, cols, lp, scales, listener, out)) return;
   if (!pass_model(highs, p, cols, scales)) {
     // The data is within limits() (the dispatcher checked): the cause is
