@@ -1565,6 +1565,19 @@ MODELS = {
         m.addConstr(1800000000.0 * x[5] - 3e-07 * x[8] <= 5399999999.990999)
         m.addConstr(116.3586 * x[4] + 17388.420000000002 * x[8] == 521652600.00000006)
         """, UNBOUNDED),
+    # A big-M row of a model in other units (1e6 for 1e8, x7 in units of
+    # 0.00083): at x8 = 1 and x2 = 1e14 + 6 the big terms cancel and x7 at
+    # its bound meets the row within 2e-11, the rounding of the data; the
+    # LP with the integers fixed had x7 pushed 8.5e-6 below its bound by the
+    # rounding of 1e6, and every candidate was refused: INFEASIBLE.
+    "big_terms_cancelling_beside_a_small_coefficient": ("""
+        m = Model()
+        x2 = m.addVar(vtype=TVX.INTEGER, obj=21300)
+        x7 = m.addVar(lb=301.2048192771084, ub=1204819.2771084337, obj=0.5893)
+        x8 = m.addVar(vtype=TVX.BINARY, obj=-710)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(8.3e-06 * x7 - 1e6 * x8 + 1e-08 * x2 <= 0.00250006)
+        """, 21300 * (1e14 + 6) + 0.5893 * 301.2048192771084 - 710),
 }
 
 
