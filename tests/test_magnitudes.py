@@ -1747,6 +1747,19 @@ MODELS = {
                     >= 0.0005)
         m.addConstr(-0.17 * x[2] + 34000 * x[0] + 465660000 * x[1] == 11940102000)
         """, 8.375 * 1500),
+    # A big-M row of a model in other units (1e6 for 1e8, x7 in units of
+    # 0.00083): at x8 = 1 and x2 = 1e14 + 6 the big terms cancel and x7 at
+    # its bound meets the row within 2e-11, the rounding of the data; the
+    # LP with the integers fixed had x7 pushed 8.5e-6 below its bound by the
+    # rounding of 1e6, and every candidate was refused: INFEASIBLE.
+    "big_terms_cancelling_beside_a_small_coefficient": ("""
+        m = Model()
+        x2 = m.addVar(vtype=TVX.INTEGER, obj=21300)
+        x7 = m.addVar(lb=301.2048192771084, ub=1204819.2771084337, obj=0.5893)
+        x8 = m.addVar(vtype=TVX.BINARY, obj=-710)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(8.3e-06 * x7 - 1e6 * x8 + 1e-08 * x2 <= 0.00250006)
+        """, 21300 * (1e14 + 6) + 0.5893 * 301.2048192771084 - 710),
 }
 
 

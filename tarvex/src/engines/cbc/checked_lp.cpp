@@ -135,7 +135,12 @@ bool costs_more_within_bounds(const OsiSolverInterface &lp, double tolerance) {
 // Per row, the room its sides get for the rounding of its terms: two ulps
 // of the least size they take within the columns' bounds (a fixed column's
 // term is its size), where an ulp of that lies beyond the tolerance, as an
-// equality's side gets for its own (solve/prepare.h, rounding_room).
+// equality's side gets for its own (solve/prepare.h, rounding_room). The
+// tolerance is taken in the units of the columns left to meet the row, as
+// CLP judges their bounds: -1e6 x8 + 1e-8 x2 + 8.3e-6 x7 <= 0.00250006 at
+// x8 = 1 and x2 = 1e14 + 6, which x7 meets at its bound within 2e-11, had
+// x7 pushed 8.5e-6 below it by the rounding of the big terms, and the
+// optimum was refused.
 std::vector<double> term_rounding_rooms(const OsiSolverInterface &lp, double tolerance) {
   const CoinPackedMatrix &rows = *lp.getMatrixByRow();
   const double *lower = lp.getColLower();
@@ -143,13 +148,15 @@ std::vector<double> term_rounding_rooms(const OsiSolverInterface &lp, double tol
   std::vector<double> room(to_size(lp.getNumRows()), 0.0);
   for (int i = 0; i < lp.getNumRows(); ++i) {
     const CoinShallowPackedVector row = rows.getVector(i);
-    double size = 0;
+    double size = 0, smallest = 1;
     for (int k = 0; k < row.getNumElements(); ++k) {
       const int j = row.getIndices()[k];
+      const double a = std::fabs(row.getElements()[k]);
       const double least = lower[j] > 0 ? lower[j] : upper[j] < 0 ? -upper[j] : 0.0;
-      size += std::fabs(row.getElements()[k]) * least;
+      size += a * least;
+      if (a > 0 && lower[j] < upper[j]) smallest = std::min(smallest, a);
     }
-    room[to_size(i)] = rounding_room(size, tolerance);
+    room[to_size(i)] = rounding_room(size, tolerance * smallest);
   }
   return room;
 }

@@ -91,19 +91,21 @@
 // cost lies beyond the tolerance, then once more from there with its own.
 //
 // CLP meets a row within its tolerance, absolutely, which a row whose terms
-// cancel cannot be met to once their ulp lies beyond it: CBC's check of a
-// candidate fixed x0 = -250000000050302 and x3 = 1 in -2.5e9 x3 - 1e-5 x0 +
-// 0.001 x1 <= 0.50102, which x1 = -2 meets exactly with the data as given,
-// and CLP broke the row by 4.3e-7, the rounding of 1e-5 x0; every candidate
-// was refused and the model answered INFEASIBLE. An LP found infeasible is
-// solved again with its sides given room for the rounding of its terms (as
-// an equality's side has for its own, formulation.h), and the answer with
-// that room stands; a row broken by more stays broken. CLP, given that
-// room, may call optimal the point it found infeasible, another row broken
-// there in unscaled terms beside its fixed columns (0.1 x5 + 1e7 x6 - 1e-6
-// x0 >= 0.0999982 by 1e-4 at x6 = 1 and x0 = 10000000150001, where the
-// equality beside 10000 x0 had no point within the tolerance): such an
-// answer is solved again, unscaled, by the primal simplex.
+// cancel cannot be met to once their ulp lies beyond it (in the units of
+// the columns left to meet the row, whose bounds it holds to the tolerance
+// too): CBC's check of a candidate fixed x0 = -250000000050302 and x3 = 1
+// in -2.5e9 x3 - 1e-5 x0 + 0.001 x1 <= 0.50102, which x1 = -2 meets
+// exactly with the data as given, and CLP broke the row by 4.3e-7, the
+// rounding of 1e-5 x0; every candidate was refused and the model answered
+// INFEASIBLE. An LP found infeasible is solved again with its sides given
+// room for the rounding of its terms (as an equality's side has for its
+// own, formulation.h), and the answer with that room stands; a row broken
+// by more stays broken. CLP, given that room, may call optimal the point it
+// found infeasible, another row broken there in unscaled terms beside its
+// fixed columns (0.1 x5 + 1e7 x6 - 1e-6 x0 >= 0.0999982 by 1e-4 at x6 = 1
+// and x0 = 10000000150001, where the equality beside 10000 x0 had no point
+// within the tolerance): such an answer is solved again, unscaled, by the
+// primal simplex.
 #ifndef TARVEX_ENGINES_CBC_CHECKED_LP_H
 #define TARVEX_ENGINES_CBC_CHECKED_LP_H
 
