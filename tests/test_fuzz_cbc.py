@@ -50,6 +50,7 @@ import math
 import os
 import random
 import re
+import sys
 
 import pytest
 
@@ -70,6 +71,13 @@ LEFT_OUT = set()
 # Of the objective's terms at an optimum: what rounding leaves of a sum whose
 # terms cancel (an optimum near 0 from terms of 1e9).
 TERMS_TOLERANCE = 1e-9
+# Of a row's largest term or side, where the row holds at its side: what its
+# rounding leaves, a few ulps (the side as written, the sum, and an engine's
+# own arithmetic on the row, scaled or not).
+# A continuous column whose term is tiny beside those is fixed by the row
+# only that far (-0.0298 x0 + 3e12 x1 == 2999999999970.2 holds x0 near 1000
+# to within 0.02 per ulp of 3e12; CLP's point broke it by 3 ulps).
+ROW_ROUNDING = 4 * sys.float_info.epsilon
 # The paths that solve by CBC.
 CBC_PATHS = ("cbc", "noop", "offer", "cut", "cut-offer")
 # MaxTime of the second solve of a search that stopped at the time limit
@@ -89,12 +97,35 @@ def worker(tmp_path_factory):
     w.close()
 
 
+def rounding_reach(spec, rows, x):
+    """How far the objective may move at the point x of spec and its hidden
+    rows through the rounding of the rows that hold at their sides there:
+    per continuous column with a cost, what moving it along such a row by
+    ROW_ROUNDING of the row's size costs, at most."""
+    reach = 0.0
+    for j, v in enumerate(spec["vars"]):
+        if v["type"] not in "CS" or v["obj"] == 0:
+            continue
+        most = 0.0
+        for *terms, sense, rhs in spec["rows"] + list(rows):
+            a = dict(terms).get(j, 0.0)
+            if a == 0:
+                continue
+            gap = math.fsum(c * x[k] for k, c in terms) - rhs
+            size = max([abs(c * x[k]) for k, c in terms] + [abs(rhs)])
+            if abs(gap) <= ROW_ROUNDING * size:
+                most = max(most, ROW_ROUNDING * size / abs(a))
+        reach += abs(v["obj"]) * most
+    return reach
+
+
 def outcome(worker, spec, path, hidden=(), factor=1.0, seconds=5.0):
-    """(status, objective, magnitude) of one solve, or a string saying what
-    went wrong; the magnitude (None unless OPTIMAL) is the sum of the
-    objective's terms |c_j x_j| at the optimum. factor: the objective's in
-    the units of spec (mips.in_units), which objective and magnitude are
-    divided by; seconds: MaxTime."""
+    """(status, objective, magnitude, reach) of one solve, or a string
+    saying what went wrong; the magnitude (None unless OPTIMAL) is the sum
+    of the objective's terms |c_j x_j| at the optimum, the reach what the
+    rows' rounding allows the objective there (rounding_reach). factor: the
+    objective's in the units of spec (mips.in_units), which objective,
+    magnitude and reach are divided by; seconds: MaxTime."""
     out = os.path.join(worker.directory, "result.json")
     call = "from fuzz.mips import solve; solve(%r, %r, %r, %r, hidden=%r)" % (
         spec, path, out, seconds, list(hidden))
@@ -110,15 +141,16 @@ def outcome(worker, spec, path, hidden=(), factor=1.0, seconds=5.0):
     if "obj" not in result:
         return result["status"], None, None
     magnitude = math.fsum(abs(v["obj"] * x) for v, x in zip(spec["vars"], result["x"]))
-    return result["status"], result["obj"] / factor, magnitude / factor
+    reach = rounding_reach(spec, hidden, result["x"])
+    return result["status"], result["obj"] / factor, magnitude / factor, reach / factor
 
 
 def compatible(a, b, cost=1.0, tiny_ray=False):
     """Whether two outcomes agree; cost: the model's largest objective
     coefficient, whose rounding errors an optimum near 0 may carry, as may
     the objective's terms at each point (an outcome's magnitude, where it
-    has one); tiny_ray: the model has a ray whose cost an engine may take
-    for none."""
+    has one) and the rows' rounding there (its reach); tiny_ray: the model
+    has a ray whose cost an engine may take for none."""
     if isinstance(a, str) or isinstance(b, str):
         return False
     if 0 in (a[0], b[0]):
@@ -127,8 +159,9 @@ def compatible(a, b, cost=1.0, tiny_ray=False):
         return True
     if a[0] == 1 and b[0] == 1:
         terms = max([o[2] for o in (a, b) if len(o) > 2 and o[2] is not None] or [0])
+        reach = max([o[3] for o in (a, b) if len(o) > 3] or [0])
         return math.isclose(a[1], b[1], rel_tol=1e-6,
-                            abs_tol=1e-5 + 1e-12 * cost + TERMS_TOLERANCE * terms)
+                            abs_tol=1e-5 + 1e-12 * cost + TERMS_TOLERANCE * terms + reach)
     if 4 in (a[0], b[0]):
         return {a[0], b[0]} <= {2, 3, 4}
     return a[0] == b[0]
@@ -375,6 +408,29 @@ def test_a_disagreement_is_reported():
     assert refusal("TarvexError -1: The operation failed") is None
     # An optimum near 0 from terms of 1e9 may carry their rounding.
     assert compatible((1, 1e-3, 1e9), (1, 0.5, 1e9)) and not compatible((1, 1e-3, 1.0), (1, 0.5, 1.0))
+
+
+@pytest.mark.parametrize("seed, units, exact, near, far", [
+    # -0.001 x1 + 25960 x0 + 2.58e7 x2 == 51625960.002 holds x1 to within
+    # 1.2e-5 per ulp of 5.2e7: CBC's point broke it by 3 ulps.
+    (7019682, False, [1, -2, 2, 4], [1, -2.0000189542770386, 2, 4], [1, -2.0002, 2, 4]),
+    # In other units -0.0298 x0 + 3e12 x1 == 2999999999970.2 (x0 in units
+    # of 1e-3, the objective times 1e5).
+    (7013721, True, [999.9934458892617, 1], [1000.0426017197988, 1], [1000.2, 1]),
+])
+def test_optima_differ_as_far_as_the_rows_rounding_moves_a_column(seed, units, exact, near, far):
+    spec = mips.generate(seed)
+    rows = mips.hidden_rows(seed, spec)
+    factor = 1.0
+    if units:
+        spec, rows, factor = mips.in_units(seed, spec, rows)
+
+    def at(x):
+        obj = math.fsum(v["obj"] * x[j] for j, v in enumerate(spec["vars"]))
+        magnitude = math.fsum(abs(v["obj"] * x[j]) for j, v in enumerate(spec["vars"]))
+        return 1, obj / factor, magnitude / factor, rounding_reach(spec, rows, x) / factor
+
+    assert compatible(at(exact), at(near)) and not compatible(at(exact), at(far))
 
 
 def test_hidden_rows_beyond_the_limits_leave_the_cut_paths_compared():
