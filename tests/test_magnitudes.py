@@ -1760,6 +1760,45 @@ MODELS = {
         m.ModelSense = TVX.MAXIMIZE
         m.addConstr(8.3e-06 * x7 - 1e6 * x8 + 1e-08 * x2 <= 0.00250006)
         """, 21300 * (1e14 + 6) + 0.5893 * 301.2048192771084 - 710),
+    # Integer x4 must be 0 in 8.661e-6 x0 + 3.59e7 x4 == -8.661e-6, so x0 =
+    # -1, and then x3 = 1.5253 in the first row: no point. HiGHS's presolve
+    # said so; its relaxation had x4 = -3.3e-13, integral within the
+    # tolerance, standing in for the 1.2e-5 the row needs, and a MIP solved
+    # from that point took it for whole: OPTIMAL -0.8576.
+    "integer_gap_amplified_by_a_tiny_equality_refutes_nothing": ("""
+        m = Model()
+        x0 = m.addVar(lb=-3, ub=2, vtype=TVX.SEMICONT)
+        x1 = m.addVar(ub=3, obj=1, vtype=TVX.SEMICONT)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=3, obj=-2)
+        x3 = m.addVar(lb=-TVX.INFINITY, obj=-1, vtype=TVX.INTEGER)
+        x4 = m.addVar(lb=-TVX.INFINITY, obj=1, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2 * x1 - 2 * x0 - x3 == -2)
+        m.addConstr(-3e9 * x2 - 1e9 * x3 + 2e9 * x4 <= -6e9)
+        m.addConstr(-3000 * x1 + 2000 * x0 == -5712.000000000001)
+        m.addConstr(90 * x4 + 40520 * x2 >= 121560)
+        m.addConstr(8.661e-06 * x0 + 35900000 * x4 == -8.661e-06)
+        """, INFEASIBLE),
+    # x4 >= 0 of cost 4e-5 is free to grow beside costs of 1e19 (6e19 at the
+    # best integer point): UNBOUNDED. Its slope, 8e-8 in CBC's scaled
+    # objective, lies within the dual tolerance; the capped cone lost it,
+    # CLP followed it out unscaled and HiGHS certified the ray: no bound
+    # to search by, and the CBC paths ended in an error.
+    "small_ray_beside_penalty_costs_lost_to_the_capped_cone": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, obj=3e19, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=3, obj=2e19, vtype=TVX.INTEGER)
+        x2 = m.addVar(ub=4, obj=1e19, vtype=TVX.INTEGER)
+        x3 = m.addVar(obj=1e19, vtype=TVX.BINARY)
+        x4 = m.addVar(obj=4.0203001596691544e-05)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2e7 * x1 + 1e7 * x0 - 1e7 * x2 - 2e7 * x3 <= -5e7)
+        m.addConstr(-x4 <= 3)
+        m.addConstr(4e-06 * x4 - x3 >= -1)
+        m.addConstr(-3000 * x1 + 3000 * x2 + 3000 * x0 == -3000)
+        m.addGenConstrIndicator(x3, False, -3 * x0 + 3 * x3 + x2 - 2 * x1 >= 0)
+        m.addGenConstrIndicator(x3, True, -x3 + 3 * x2 + 2 * x1 == 6)
+        """, UNBOUNDED),
 }
 
 

@@ -457,7 +457,7 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
   std::vector<double> d;
   if (cone->isProvenOptimal()) d = held_ray(*cone);
   if (d.empty()) d = bare_ray(part, magnified, cone);
-  const double slope = slope_of(d);
+  double slope = slope_of(d);
   // Capped, the cone shows a slope only at the scale of the largest costs:
   // a ray among the cheaper columns (x8 - 5 x9 == -4 of slope 5 beside
   // costs of 1e17) is sought again at full magnification, with the columns
@@ -467,6 +467,14 @@ std::vector<double> Settler::ray(const OsiClpSolverInterface &part) {
     if (cheap->isProvenOptimal()) {
       std::vector<double> e = held_ray(*cheap);
       if (slope_of(e) > dual_tolerance_) return e;
+      // Within the tolerance it is still the small ray CLP may follow out
+      // (8e-8 of x4 beside costs of 6e16), which the capped cone lost.
+      if (slope_of(e) > slope) {
+        slope = slope_of(e);
+        d = std::move(e);
+        cone = std::move(cheap);
+        magnified = full;
+      }
     }
   }
   if (!cone->isProvenOptimal()) return {};

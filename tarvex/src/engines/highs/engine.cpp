@@ -1256,6 +1256,21 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
   }
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
+  // A point that keeps to the model only off whole values refutes nothing:
+  // x4 = -3.3e-13 stood in for the 1.2e-5 that 3.59e7 x4 gives a row of
+  // 8.661e-6 x0, which x4 = 0 leaves unmet.
+  if (found_point(again)) {
+    std::vector<double> whole = *again.results.x;
+    for (int j = 0; j < p.model.num_vars(); ++j) {
+      if (is_integral_type(p.model.vars().type[to_size(j)]))
+        whole[to_size(j)] = std::round(whole[to_size(j)]);
+    }
+    if (!point_violation(p, whole).empty()) {
+      p.log().line(
+          "Its point keeps to the model only off whole values: HiGHS's INFEASIBLE stands.");
+      return;
+    }
+  }
   out = std::move(again);
 }
 
