@@ -1774,6 +1774,16 @@ MODELS = {
         m.addConstr(-x[1] - 3 * x[2] <= -3)
         m.addConstr(x[3] - 1e8 * x[4] - 1e-6 * x[1] - 0.001 * x[2] <= 0.499)
         """, 4),
+    # The same with x1's side as its bound: x1 over [3, inf) left at 3 with
+    # a reduced cost of -1e-9.
+    "column_without_end_worth_its_move_through_a_tiny_coefficient": ("""
+        m = Model()
+        x = [m.addVar(lb=-3, ub=2, obj=-1, vtype=TVX.SEMIINT),
+             m.addVar(lb=3, obj=0), m.addVar(ub=1, obj=-3),
+             m.addVar(ub=1000, obj=0.001), m.addVar(obj=-3, vtype=TVX.BINARY)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x[3] - 1e8 * x[4] - 1e-6 * x[1] - 0.001 * x[2] <= 0.499)
+        """, 4),
 }
 
 
