@@ -1799,6 +1799,30 @@ MODELS = {
         m.addGenConstrIndicator(x3, False, -3 * x0 + 3 * x3 + x2 - 2 * x1 >= 0)
         m.addGenConstrIndicator(x3, True, -x3 + 3 * x2 + 2 * x1 == 6)
         """, UNBOUNDED),
+    # The free x1 moves x3 by 1e-6 per unit through the row's 1e-6 x1, so
+    # the slack of -x1 - 3 x2 <= -3 had a dual of 1e-9, within CLP's dual
+    # tolerance, and stayed at its side (x1 = 3), though moving it to
+    # x1 = 999500001, where x3 meets its bound of 1000, is worth 1: CBC
+    # checked the candidate at 3.000499 for 4.
+    "free_column_worth_its_move_through_a_tiny_coefficient": ("""
+        m = Model()
+        x = [m.addVar(lb=-3, ub=2, obj=-1, vtype=TVX.SEMIINT),
+             m.addVar(lb=-float("inf"), obj=0), m.addVar(ub=1, obj=-3),
+             m.addVar(ub=1000, obj=0.001), m.addVar(obj=-3, vtype=TVX.BINARY)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-x[1] - 3 * x[2] <= -3)
+        m.addConstr(x[3] - 1e8 * x[4] - 1e-6 * x[1] - 0.001 * x[2] <= 0.499)
+        """, 4),
+    # The same with x1's side as its bound: x1 over [3, inf) left at 3 with
+    # a reduced cost of -1e-9.
+    "column_without_end_worth_its_move_through_a_tiny_coefficient": ("""
+        m = Model()
+        x = [m.addVar(lb=-3, ub=2, obj=-1, vtype=TVX.SEMIINT),
+             m.addVar(lb=3, obj=0), m.addVar(ub=1, obj=-3),
+             m.addVar(ub=1000, obj=0.001), m.addVar(obj=-3, vtype=TVX.BINARY)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x[3] - 1e8 * x[4] - 1e-6 * x[1] - 0.001 * x[2] <= 0.499)
+        """, 4),
 }
 
 

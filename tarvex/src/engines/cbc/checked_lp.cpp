@@ -204,6 +204,35 @@ bool breaks_net_of_fixed(const OsiSolverInterface &lp, double tolerance) {
   return false;
 }
 
+// The smallest idle reduced cost (idle_reduced_cost) among those added.
+class SmallestIdle {
+ public:
+  SmallestIdle(double noise, double dual_tolerance, double infinity)
+      : noise_(noise), dual_tolerance_(dual_tolerance), infinity_(infinity) {}
+  // idle: what moving the variable off its bound gains per unit; range: how
+  // far its bounds let it move.
+  void add(double idle, double range) {
+    if (!(range > 0)) return;
+    // CLP calls some LPs optimal with an unscaled reduced cost somewhat
+    // beyond its tolerance too (2.5e-7 on a column over 1000, where a big-M
+    // row brought down to what it needs left a cost that nearly cancels):
+    // up to what a raise of the costs brings out (kBeyondTolerance). A range
+    // without end is worth what the basis lets it move, which the raise
+    // finds out.
+    const bool endless = !std::isfinite(range) || range >= infinity_;
+    if (idle <= noise_ || idle >= kBeyondTolerance * dual_tolerance_ ||
+        (!endless && idle * range <= dual_tolerance_)) {
+      return;
+    }
+    smallest_ = smallest_ == 0 ? idle : std::min(smallest_, idle);
+  }
+  double smallest() const { return smallest_; }
+
+ private:
+  double noise_, dual_tolerance_, infinity_;
+  double smallest_ = 0;
+};
+
 }  // namespace
 
 CheckedClp::CheckedClp() { setCleanupScaling(kCleanupDualInfeasible); }
@@ -408,33 +437,44 @@ double CheckedClp::idle_reduced_cost() const {
   const double *cost = getObjCoefficients();
   double largest = 0;
   for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(cost[j]));
-  const double noise = kReducedCostNoise * largest;
+  const double infinity = getInfinity(), sense = getObjSense();
+  SmallestIdle idle(kReducedCostNoise * largest, dual_tolerance, infinity);
   const double *d = getReducedCost();
   const double *x = getColSolution();
   const double *lower = getColLower();
   const double *upper = getColUpper();
-  const double infinity = getInfinity(), sense = getObjSense();
-  double smallest = 0;
   for (int j = 0; j < n; ++j) {
-    const double range = upper[j] - lower[j];
-    if (!(range > 0) || !std::isfinite(range) || range >= infinity) continue;
     // Minimising, a column at its lower bound with a reduced cost below 0
     // would lower the objective as it rises, one at its upper bound with
     // one above 0 as it falls.
     const double reduced = sense * d[j];
     const bool at_lower = x[j] <= lower[j], at_upper = x[j] >= upper[j];
-    const double idle = at_lower && reduced < 0 ? -reduced : at_upper && reduced > 0 ? reduced : 0;
-    // CLP calls some LPs optimal with an unscaled reduced cost somewhat
-    // beyond its tolerance too (2.5e-7 on a column over 1000, where a big-M
-    // row brought down to what it needs left a cost that nearly cancels):
-    // up to what a raise of the costs brings out (kBeyondTolerance).
-    if (idle <= noise || idle >= kBeyondTolerance * dual_tolerance ||
-        idle * range <= dual_tolerance) {
-      continue;
-    }
-    smallest = smallest == 0 ? idle : std::min(smallest, idle);
+    idle.add(at_lower && reduced < 0   ? -reduced
+             : at_upper && reduced > 0 ? reduced
+                                       : 0,
+             upper[j] - lower[j]);
   }
-  return smallest;
+  // A row's slack likewise: minimising, a row held at its upper side with a
+  // dual above 0 would lower the objective as its activity falls, one at its
+  // lower side with one below 0 as it rises.
+  double primal = 0;
+  getDblParam(OsiPrimalTolerance, primal);
+  const double *y = getRowPrice();
+  const double *activity = getRowActivity();
+  const double *row_lower = getRowLower();
+  const double *row_upper = getRowUpper();
+  for (int i = 0; i < getNumRows(); ++i) {
+    const double dual = sense * y[i];
+    const bool at_lower = row_lower[i] > -infinity &&
+                          activity[i] <= row_lower[i] + primal * (1 + std::fabs(row_lower[i]));
+    const bool at_upper = row_upper[i] < infinity &&
+                          activity[i] >= row_upper[i] - primal * (1 + std::fabs(row_upper[i]));
+    idle.add(at_upper && dual > 0   ? dual
+             : at_lower && dual < 0 ? -dual
+                                    : 0,
+             row_upper[i] - row_lower[i]);
+  }
+  return idle.smallest();
 }
 
 void CheckedClp::solve_with_costs_raised(double reduced) {

@@ -84,11 +84,15 @@
 // A column's reduced cost within the dual tolerance is worth its range:
 // x1 over [0, 3e5], beside x4 in 0.114 x4 - 1.14e-7 x1 <= 0 with x4's cost
 // 1e-4, had a reduced cost of 1e-10 and was left at 0, and the LP's optimum
-// 3e-5 short (the same model in units where x1's range is 3 found it). An
-// LP where such a column's reduced cost over its range exceeds the
-// tolerance is solved again by the primal simplex with its costs raised
-// (by a power of two, to kLargestRaisedCost at most) until that reduced
-// cost lies beyond the tolerance, then once more from there with its own.
+// 3e-5 short (the same model in units where x1's range is 3 found it). So
+// is a row's slack, and a range without end is worth what the basis lets
+// it move: the slack of -x1 - 3 x2 <= -3, x1 free, had a dual of 1e-9
+// through 1e-6 x1 beside x3's cost of 0.001, and x1 stayed at 3 where
+// moving it to 999500001 was worth 1. An LP where such a reduced cost over
+// its range (one without end, whatever it is) exceeds the tolerance is
+// solved again by the primal simplex with its costs raised (by a power of
+// two, to kLargestRaisedCost at most) until that reduced cost lies beyond
+// the tolerance, then once more from there with its own.
 //
 // CLP meets a row within its tolerance, absolutely, which a row whose terms
 // cancel cannot be met to once their ulp lies beyond it (in the units of
@@ -158,10 +162,10 @@ class CheckedClp final : public OsiClpSolverInterface {
   // breaks a row, or costs more, once its columns are taken into their
   // bounds.
   void solve_within_bounds();
-  // The smallest reduced cost of a column left at a bound that its cost
-  // pushes from, whose reduced cost below kBeyondTolerance times the dual
-  // tolerance over its range is worth more than the tolerance: 0 when there
-  // is none.
+  // The smallest reduced cost of a column or row slack left at a bound that
+  // its cost pushes from, whose reduced cost below kBeyondTolerance times
+  // the dual tolerance over its range (one without end: unknown, so
+  // counted) is worth more than the tolerance: 0 when there is none.
   double idle_reduced_cost() const;
   // The LP solved again by the primal simplex from where it ended, its
   // costs raised so that reduced lies beyond the dual tolerance, and then
