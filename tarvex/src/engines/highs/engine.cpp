@@ -1287,24 +1287,11 @@ std::vector<double> onto_bounds(const Store &model, std::vector<double> x) {
   return x;
 }
 
-// Presolve meets an equality's side at a column's bound in the column's
-// units, where the rounding of the side over the row's smallest coefficient
-// may exceed the tolerance: it took 8.72e9 x0 - 0.001 x2 ==
-// 17439999999.996, whose side is 1.6e-6 short of its decimal, for x2 =
-// 4.0016 beyond its bound 4 at x0 = 2, and the MIP for infeasible. An
-// inequality's side the same: 2.1e-5 x5 + 2.3e6 x6 + ... >= 6900000.000221,
-// 5.3e-11 over its decimal, took binary x5 at 1 for 2.5e-6 short of
-// meeting it and the MIP for infeasible. A MIP found infeasible with such a
-// side is solved again with room for its rounding (rounding_room) outward
-// of each such side; only a point of that run replaces the answer. Room
-// given up front would move optima within it.
-void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
-                          const std::vector<double> &scales, const Listener &listener,
-                          SolveOutcome &out) {
-  if (!cols.mip || out.code != TVX_ERROR_OKAY || out.results.status != TVX_STATUS_INFEASIBLE ||
-      out_of_time(highs, p) || p.context.stop_requested()) {
-    return;
-  }
+// Moves each finite side of the rows that HiGHS holds outward by room for
+// its rounding (rounding_room), judged in the units of the row's smallest
+// coefficient; whether any side moved.
+bool give_sides_room(void *highs, const Problem &p, const Columns &cols,
+                     const std::vector<double> &scales) {
   const Store &model = p.model;
   const ColumnView &a = model.columns();
   std::vector<double> smallest(to_size(model.num_rows()), kInf);
@@ -1329,11 +1316,32 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
     const double above = std::isfinite(upper) ? rounding_room(upper, least) : 0;
     if (below == 0 && above == 0) continue;
     if (Highs_changeRowBounds(highs, i, lower - below, upper + above) == kHighsStatusError) {
-      return;
+      return false;
     }
     moved = true;
   }
-  if (!moved) return;
+  return moved;
+}
+
+// Presolve meets an equality's side at a column's bound in the column's
+// units, where the rounding of the side over the row's smallest coefficient
+// may exceed the tolerance: it took 8.72e9 x0 - 0.001 x2 ==
+// 17439999999.996, whose side is 1.6e-6 short of its decimal, for x2 =
+// 4.0016 beyond its bound 4 at x0 = 2, and the MIP for infeasible. An
+// inequality's side the same: 2.1e-5 x5 + 2.3e6 x6 + ... >= 6900000.000221,
+// 5.3e-11 over its decimal, took binary x5 at 1 for 2.5e-6 short of
+// meeting it and the MIP for infeasible. A MIP found infeasible with such a
+// side is solved again with room for its rounding (rounding_room) outward
+// of each such side; only a point of that run replaces the answer. Room
+// given up front would move optima within it.
+void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
+                          const std::vector<double> &scales, const Listener &listener,
+                          SolveOutcome &out) {
+  if (!cols.mip || out.code != TVX_ERROR_OKAY || out.results.status != TVX_STATUS_INFEASIBLE ||
+      out_of_time(highs, p) || p.context.stop_requested()) {
+    return;
+  }
+  if (!give_sides_room(highs, p, cols, scales)) return;
   // As the first run had them: confirm_mip_infeasible may have changed them.
   Options o(highs, p.log());
   const int presolve = p.int_param(Param::Presolve);
