@@ -570,6 +570,13 @@ std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterf
   }
   cone->setHintParam(OsiDoDualInInitial, false, OsiHintDo);
   cone->initialSolve();
+  // d = 0 holds every cone: from the basis of the part's LP that CLP got
+  // wrong it may still call the cone infeasible (a move of 2.25e-12 of x0
+  // against 1.0475e10 x0), and from the slack basis it finds the ray.
+  if (cone->isProvenPrimalInfeasible()) {
+    cone->getModelPtr()->allSlackBasis(true);
+    cone->initialSolve();
+  }
   return cone;
 }
 
