@@ -391,6 +391,21 @@ UNBOUNDED_RELAXATION = {
         m.addConstr(-0.006286 * x4 - 7.7e-05 * x0 + 20000 * x1 >= -20000)
         m.addGenConstrIndicator(x2, True, x0 + 3 * x1 == -3)
         """, TVX.UNBOUNDED, None),
+    # The ray x2 = 1, x3 = -3 moves x0 by 2.25e-12 against 1.0475e10 x0;
+    # from the basis of the LP CLP failed on, it called the ray's LP, which
+    # always holds d = 0, infeasible, and every path ended in an error.
+    "tiny_move_of_a_semi_column_along_a_ray_of_integers": ("""
+        m = Model()
+        x0 = m.addVar(lb=0.00021383513311237036, ub=TVX.INFINITY, obj=64217.698,
+                      vtype=TVX.SEMICONT)
+        x1 = m.addVar(lb=-2, ub=4, obj=3.433)
+        x2 = m.addVar(lb=-TVX.INFINITY, obj=-3.433, vtype=TVX.INTEGER)
+        x3 = m.addVar(lb=-TVX.INFINITY, obj=3.433, vtype=TVX.INTEGER)
+        m.addConstr(-693618.48 * x0 - 111.24 * x2 - 37.08 * x3 == -222.48)
+        m.addConstr(94.764596 * x0 + 0.002533 * x3 - 0.007599 * x2 <= 0.0309026)
+        m.addConstr(0.00786 * x3 - 700 * x1 + 10475360000 * x0 >= 3357900)
+        m.addSOS(TVX.SOS_TYPE1, [x0, x1], [2, 8])
+        """, TVX.UNBOUNDED, None),
 }
 
 

@@ -462,6 +462,50 @@ def test_a_row_given_at_every_candidate_leaves_the_points_farther_out_judged():
     assert set(results) <= {0, 1}
 
 
+
+def test_a_point_whose_rounding_breaks_a_big_m_row_is_no_feasible_point():
+    """A binary x7 at 4e-14 beside 3.575e11 meets 143 x6 - 0.00344344 x0 >=
+    1429.9571 at x0 = 16.61, which the lazy row 4816 x0 - 20000 x5 >= 60000
+    needs; at x7 = 0 that row breaks by 1e-5 of its terms, within the answer
+    check's allowance for integer columns off their integers. CBC refused the
+    point, but the search before it on the unbounded relaxation kept it: the
+    ray of the free integers x8, x9 made it UNBOUNDED, where at x7 = 1 the
+    lazy equality pins x10 off the lattice of x8 - 2 x9: no point."""
+    m = Model()
+    spec = [(0, INF, -14448, TVX.CONTINUOUS), (-100001, -1, -90000, TVX.SEMIINT),
+            (0.5, 5e5, 60000, TVX.SEMICONT), (0, 1, 0, TVX.BINARY),
+            (0, 0.0005, 30000, TVX.CONTINUOUS), (0, 1, -90000, TVX.BINARY),
+            (0, 10, -75000, TVX.CONTINUOUS), (0, 1, -90000, TVX.BINARY),
+            (-INF, INF, 15000, TVX.INTEGER), (-INF, INF, 30000, TVX.INTEGER),
+            (0, 49999.99999999999, 0, TVX.CONTINUOUS)]
+    x = [m.addVar(lb=lb, ub=ub, obj=c, vtype=t) for lb, ub, c, t in spec]
+    m.ModelSense = TVX.MAXIMIZE
+    m.setParam("MIP/GapRel", 0)
+    m.setParam("MIP/GapAbs", 0)
+    m.addConstr(96.5608 * x[0] - 802 * x[2] + 401 * x[3] + 401 * x[1] <= 401)
+    m.addConstr(2e6 * x[2] >= 999e9)
+    m.addConstr(2.2e6 * x[4] - 2.2e13 * x[5] - 0.052976 * x[0] + 4.4 * x[2] <= 3.74)
+    m.addConstr(143 * x[6] + 3.575e11 * x[7] - 0.00344344 * x[0] >= 1429.9571)
+    m.addConstr(900 * x[8] - 1800 * x[9] + 0.009 * x[10] == -7875)
+    m.addSOS(TVX.SOS_TYPE2, [x[3], x[1], x[2]], [6, 7, 8])
+    rows = [([(3, -0.003), (1, 0.003), (9, 0.0005), (0, 0.0002408)], ">=", -0.0016),
+            ([(5, -20000), (3, 5000), (0, 4816)], ">=", 60000),
+            ([(6, -1), (3, -3)], ">=", -10.5),
+            ([(10, 800000), (7, -0.8)], "==", 2e10)]
+    results = []
+
+    def cut(model, where):
+        if where == CB.MIPSOL:
+            values = model.cbGetSolution(x)
+            for terms, sense, rhs in rows:
+                if breaks(terms, sense, rhs, values) > 1e-9:
+                    results.append(
+                        model.cbCut(quicksum(c * x[j] for j, c in terms), sense, rhs))
+
+    m.optimize(cut)
+    assert m.Status == TVX.INFEASIBLE
+    assert set(results) <= {0, 1}
+
 # (id of a SCALED case, factor of its lazy rows, scales of its columns), each
 # within CBC's limit of 1e15: a cut beyond it is refused as its row up front is.
 UNITS = [

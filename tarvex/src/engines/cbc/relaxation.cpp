@@ -79,6 +79,16 @@ std::vector<double> rounded(const Problem &p, std::vector<double> x) {
   return x;
 }
 
+// Whether x holds with its integral columns rounded, its rows judged as the
+// answer check judges them less its allowance for integer columns off their
+// integers, which a rounded point has not: within that allowance a binary at
+// 4e-14 beside 3.575e11 met a row that at 0 it broke by 1e-5 of its terms.
+bool holds_rounded(const Problem &p, const std::vector<double> &x) {
+  const double primal =
+      std::max(p.param(Param::SPX_PrimalTolerance), p.param(Param::IPM_PrimalTolerance));
+  return point_violation(p, rounded(p, x), std::max(1e-6, 10 * primal)).empty();
+}
+
 // Stops a feasibility search on a stop request, and refuses the points of
 // its heuristics that break the model's sets or indicators, or the search's
 // own sets (they know only integer variables). Keeps the last point it lets
@@ -97,7 +107,7 @@ class StopWatch final : public CbcEventHandler {
     if (x == nullptr) return noAction;
     const std::vector<double> point(x, x + p_.model.num_vars());
     if (!point_violation(p_, point).empty() || !keeps_sets(*getModel(), x)) return killSolution;
-    if (point_violation(p_, rounded(p_, point)).empty()) {
+    if (holds_rounded(p_, point)) {
       kept_.assign(x, x + getModel()->getNumCols());
     }
     return noAction;
@@ -560,6 +570,13 @@ std::unique_ptr<OsiClpSolverInterface> Settler::cone_lp(const OsiClpSolverInterf
   }
   cone->setHintParam(OsiDoDualInInitial, false, OsiHintDo);
   cone->initialSolve();
+  // d = 0 holds every cone: from the basis of the part's LP that CLP got
+  // wrong it may still call the cone infeasible (a move of 2.25e-12 of x0
+  // against 1.0475e10 x0), and from the slack basis it finds the ray.
+  if (cone->isProvenPrimalInfeasible()) {
+    cone->getModelPtr()->allSlackBasis(true);
+    cone->initialSolve();
+  }
   return cone;
 }
 
