@@ -252,6 +252,12 @@ NOISY_RAY = ([("I", 0, 1, -2), ("I", 0, 1, -2), ("I", 0, 1, -3), ("N", -3, -1, -
              [([(3, -3), (0, 2), (2, 2), (4, -2)], ">=", 13), ([(1, 3), (3, -2)], ">=", 5),
               ([(5, 1), (6, -5), (7, 1)], "<=", -1.75)], [])
 
+# Both lazy rows hold one integer column each, x2 <= 0.05 and x3 == 0; CBC
+# asserts on branching an integer column whose bounds its LP holds closer
+# than its own (the process aborted).
+ONE_COLUMN_CUTS = ([("N", 2, 2.8, 2), ("I", 0, 1e-7, -2), ("I", 0, INF, -2), ("I", 0, INF, 0)],
+                   TVX.MINIMIZE, [([(1, 1), (2, 2.0), (3, 2.0)], ">=", -2)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -292,6 +298,8 @@ SCALED = [
      [([(3, 0.0124), (2, -5.3e6), (0, -7.786e8)], "<=", -1325000.0248)], 0.0),
     ("equality of 1e9 bounds a ray of integers", RISING,
      [([(0, -1e9), (3, 0.0007973)], "==", -999999999.9998007)], 0.50025),
+    ("one-column cuts over integers", ONE_COLUMN_CUTS,
+     [([(2, -2)], ">=", -0.1), ([(3, 1)], "==", 0)], 0.0),
     ("equality of 1e-3 bounds a ray CLP gave with noise", NOISY_RAY,
      [([(5, -0.003), (7, 0.001)], "==", 0.006155)], 0.0),
     ("side of 1.2e10 met within an ulp", ROUNDED,
