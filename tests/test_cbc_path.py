@@ -85,6 +85,25 @@ def test_candidate_offered_back_at_mipsol(worker, callback):
     assert got[1] == pytest.approx(knapsack_rows_optimum(), abs=1e-6)
 
 
+def big_m_row_meeting_a_wide_row(*first):
+    """The model of x1 - 1e9 x2 <= -1e9 - 1 beside 20000 x1 >= -20000 and an
+    indicator on x2, with the rows first stated before its own."""
+    return "\n".join([
+        "m = Model()",
+        "x0 = m.addVar(obj=-0.1, vtype=TVX.INTEGER)",
+        "x1 = m.addVar(lb=-2, ub=3, obj=0.1)",
+        "x2 = m.addVar(obj=0.1, vtype=TVX.BINARY)",
+        "x3 = m.addVar(obj=-7.5e-7)",
+        "x4 = m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER)",
+        *first,
+        "m.addConstr(-1 * x3 <= 0)",
+        "m.addConstr(-1.5 * x0 + 2 * x1 - 1.5 * x2 + 2.25 * x4 == -3.5)",
+        "m.addConstr(x1 - 1e9 * x2 <= -1000000001)",
+        "m.addConstr(-0.006286 * x4 - 7.7e-05 * x0 + 20000 * x1 >= -20000)",
+        "m.addGenConstrIndicator(x2, True, x0 + 3 * x1 == -3)",
+    ]) + "\n"
+
+
 # Models whose relaxation is unbounded: (source, status, objective).
 UNBOUNDED_RELAXATION = {
     # CBC's rounding heuristic spun here past MaxTime.
@@ -362,35 +381,12 @@ UNBOUNDED_RELAXATION = {
     # -20000 meet, x0 = 0 by the indicator: x3 rises without end. CLP took
     # the relaxation for infeasible, and its LP without the objective,
     # solved from that basis, for infeasible too: INFEASIBLE.
-    "big_m_row_meeting_a_wide_row_at_its_switch": ("""
-        m = Model()
-        x0 = m.addVar(obj=-0.1, vtype=TVX.INTEGER)
-        x1 = m.addVar(lb=-2, ub=3, obj=0.1)
-        x2 = m.addVar(obj=0.1, vtype=TVX.BINARY)
-        x3 = m.addVar(obj=-7.5e-7)
-        x4 = m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER)
-        m.addConstr(-1 * x3 <= 0)
-        m.addConstr(-1.5 * x0 + 2 * x1 - 1.5 * x2 + 2.25 * x4 == -3.5)
-        m.addConstr(x1 - 1e9 * x2 <= -1000000001)
-        m.addConstr(-0.006286 * x4 - 7.7e-05 * x0 + 20000 * x1 >= -20000)
-        m.addGenConstrIndicator(x2, True, x0 + 3 * x1 == -3)
-        """, TVX.UNBOUNDED, None),
+    "big_m_row_meeting_a_wide_row_at_its_switch": (big_m_row_meeting_a_wide_row(),
+                                                   TVX.UNBOUNDED, None),
     # The same with x1 + 2 x0 <= 1: CLP stopped on errors there, and the
     # CBC paths ended in an error.
-    "big_m_row_meeting_a_wide_row_beside_another": ("""
-        m = Model()
-        x0 = m.addVar(obj=-0.1, vtype=TVX.INTEGER)
-        x1 = m.addVar(lb=-2, ub=3, obj=0.1)
-        x2 = m.addVar(obj=0.1, vtype=TVX.BINARY)
-        x3 = m.addVar(obj=-7.5e-7)
-        x4 = m.addVar(lb=-TVX.INFINITY, ub=3, obj=2, vtype=TVX.INTEGER)
-        m.addConstr(x1 + 2 * x0 <= 1)
-        m.addConstr(-1 * x3 <= 0)
-        m.addConstr(-1.5 * x0 + 2 * x1 - 1.5 * x2 + 2.25 * x4 == -3.5)
-        m.addConstr(x1 - 1e9 * x2 <= -1000000001)
-        m.addConstr(-0.006286 * x4 - 7.7e-05 * x0 + 20000 * x1 >= -20000)
-        m.addGenConstrIndicator(x2, True, x0 + 3 * x1 == -3)
-        """, TVX.UNBOUNDED, None),
+    "big_m_row_meeting_a_wide_row_beside_another": (
+        big_m_row_meeting_a_wide_row("m.addConstr(x1 + 2 * x0 <= 1)"), TVX.UNBOUNDED, None),
     # The ray x2 = 1, x3 = -3 moves x0 by 2.25e-12 against 1.0475e10 x0;
     # from the basis of the LP CLP failed on, it called the ray's LP, which
     # always holds d = 0, infeasible, and every path ended in an error.

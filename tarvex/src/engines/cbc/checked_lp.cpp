@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include <CoinWarmStart.hpp>
 
 #include "core/numeric.h"
+#include "engines/cbc/rounding_gate.h"
 #include "solve/prepare.h"
 
 namespace tvx {
@@ -161,43 +161,20 @@ std::vector<double> term_rounding_rooms(const OsiSolverInterface &lp, double tol
   return room;
 }
 
-// The rounding allowed a row's fixed terms and side once netted: a few
-// ulps, as the gate allows (rounding_gate.h).
-constexpr double kNetRounding = 8 * std::numeric_limits<double>::epsilon();
-
-// Whether lp's point breaks a row with a fixed column beyond the tolerance
-// allowed for what remains once the fixed columns' terms are netted into
-// its sides, and beyond their rounding: the gate's judgement of a candidate
-// (rounding_gate.h, breaks_rows), whose check fixes its integer columns.
+// Whether lp's point breaks a row with a fixed column as the gate judges a
+// candidate (rounding_gate.h, breaks_net_of), whose check fixes its integer
+// columns.
 bool breaks_net_of_fixed(const OsiSolverInterface &lp, double tolerance) {
-  const double *x = lp.getColSolution();
   const double *lower = lp.getColLower();
   const double *upper = lp.getColUpper();
+  std::vector<char> fixed(to_size(lp.getNumCols()));
+  for (int j = 0; j < lp.getNumCols(); ++j) fixed[to_size(j)] = lower[j] == upper[j] ? 1 : 0;
   const CoinPackedMatrix &rows = *lp.getMatrixByRow();
-  const double inf = lp.getInfinity();
   for (int i = 0; i < lp.getNumRows(); ++i) {
     const CoinShallowPackedVector row = rows.getVector(i);
-    double activity = 0, fixed = 0, fixed_size = 0, rest_size = 0;
-    for (int k = 0; k < row.getNumElements(); ++k) {
-      const int j = row.getIndices()[k];
-      const double t = row.getElements()[k] * x[j];
-      activity += t;
-      if (lower[j] == upper[j]) {
-        fixed += t;
-        fixed_size += std::fabs(t);
-      } else {
-        rest_size += std::fabs(t);
-      }
-    }
-    if (fixed_size == 0) continue;
-    const auto broken = [&](double side, double by) {
-      const double net = std::fabs(side - fixed);
-      return by > tolerance * (1 + std::max(net, rest_size)) +
-                      kNetRounding * (std::fabs(side) + fixed_size);
-    };
-    const double low = lp.getRowLower()[i], high = lp.getRowUpper()[i];
-    if ((low > -inf && broken(low, low - activity)) ||
-        (high < inf && broken(high, activity - high))) {
+    if (breaks_net_of(row.getIndices(), row.getElements(), row.getNumElements(),
+                      lp.getRowLower()[i], lp.getRowUpper()[i], lp.getColSolution(), fixed,
+                      tolerance)) {
       return true;
     }
   }

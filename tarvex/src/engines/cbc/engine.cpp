@@ -361,16 +361,9 @@ void settled_answer(const Problem &p, const Settled &settled, const SolveClock &
 // Every feasible point keeps the bound of a settled unbounded relaxation
 // (relaxation.h), and with it as a row every node LP is bounded.
 void add_bound_row(double bound, Formulation &f, OsiClpSolverInterface &lp) {
-  std::vector<int> ind;
-  std::vector<double> val;
-  for (std::size_t j = 0; j < f.cost.size(); ++j) {
-    if (f.cost[j] == 0) continue;
-    ind.push_back(static_cast<int>(j));
-    val.push_back(f.cost[j]);
-  }
-  const double side = bound_row_side(bound);
-  f.add_row(ind, val, side, kInf);
-  lp.addRow(int_size(ind), ind.data(), val.data(), side, lp.getInfinity());
+  const BoundRow row = bound_row(f.cost, bound);
+  f.add_row(row.index, row.value, row.side, kInf);
+  lp.addRow(int_size(row.index), row.index.data(), row.value.data(), row.side, lp.getInfinity());
 }
 
 // The rounds of cuts a callback may give for points along rays of the

@@ -1124,15 +1124,8 @@ Settler::Lp Settler::bounded_by_highs(Settled &s) {
   // there the scaled LP ends at the bound. That basis starts the search,
   // whose nodes need the scaling (unscaled, the dual simplex refused the
   // pivot of 1.767e-6 that the node x2 = 0 needs, and lost the optimum).
-  std::vector<int> index;
-  std::vector<double> value;
-  for (std::size_t j = 0; j < f_.cost.size(); ++j) {
-    if (f_.cost[j] == 0) continue;
-    index.push_back(static_cast<int>(j));
-    value.push_back(f_.cost[j]);
-  }
-  lp->addRow(int_size(index), index.data(), value.data(), bound_row_side(optimum),
-             lp->getInfinity());
+  const BoundRow row = bound_row(f_.cost, optimum);
+  lp->addRow(int_size(row.index), row.index.data(), row.value.data(), row.side, lp->getInfinity());
   bool scaled = true;
   OsiHintStrength strength = OsiHintIgnore;
   lp->getHintParam(OsiDoScale, scaled, strength);
@@ -1240,6 +1233,17 @@ Settled Settler::run() {
 }
 
 }  // namespace
+
+BoundRow bound_row(const std::vector<double> &cost, double bound) {
+  BoundRow row;
+  for (std::size_t j = 0; j < cost.size(); ++j) {
+    if (cost[j] == 0) continue;
+    row.index.push_back(static_cast<int>(j));
+    row.value.push_back(cost[j]);
+  }
+  row.side = bound_row_side(bound);
+  return row;
+}
 
 bool root_at_bound(double root, double bound) {
   const double scale = std::max(1.0, std::fabs(bound));

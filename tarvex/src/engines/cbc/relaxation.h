@@ -88,6 +88,14 @@ struct Settled {
 // the tolerances, and a bound of 0 then read as an optimum below it.
 inline double bound_row_side(double bound) { return bound - 1e-9 * std::fabs(bound); }
 
+// That row over the columns of nonzero cost.
+struct BoundRow {
+  std::vector<int> index;
+  std::vector<double> value;
+  double side = 0;
+};
+BoundRow bound_row(const std::vector<double> &cost, double bound);
+
 // Whether the search's root LP, ended at root, keeps the bound of a
 // relaxation settled with a start (Settled::start): a root beyond it is a
 // bound the relaxation does not have, and one far below it no answer.

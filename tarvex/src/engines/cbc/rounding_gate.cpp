@@ -583,27 +583,7 @@ class RoundingGate final : public CbcObject {
   // x - 1e9 z - 1e-5 y <= -999999999.0001 at z = 1, y = -2 and x = 1 by 2e-5
   // in CLP's scaled terms only, within CBC's check, and no point had x >= 1.
   bool breaks_net_of_integers(const Terms &row, const double *x, double tolerance) const {
-    double activity = 0, settled = 0, settled_size = 0, rest_size = 0;
-    for (int k = 0; k < row.n; ++k) {
-      const int j = row.ind[k];
-      const double t = row.val[k] * x[j];
-      activity += t;
-      if (j < int_size(integer_) && integer_[to_size(j)]) {
-        settled += t;
-        settled_size += std::fabs(t);
-      } else {
-        rest_size += std::fabs(t);
-      }
-    }
-    if (settled_size == 0) return false;
-    const auto judged = [&](double side, double broken) {
-      const double net = std::fabs(side - settled);
-      const double allowed = tolerance * (1 + std::max(net, rest_size)) +
-                             kForcedRounding * (std::fabs(side) + settled_size);
-      return broken > allowed;
-    };
-    return (row.lb > -kInfinity && judged(row.lb, row.lb - activity)) ||
-           (row.ub < kInfinity && judged(row.ub, activity - row.ub));
+    return breaks_net_of(row.ind, row.val, row.n, row.lb, row.ub, x, integer_, tolerance);
   }
 
   // How far the row's activity a.x lies outside its sides.
@@ -813,6 +793,31 @@ bool gate_finds(const CbcModel &model, const double *x, Judge judge) {
 
 bool breaks_held_rows(const CbcModel &model, const double *x) {
   return gate_finds(model, x, &RoundingGate::breaks_held_rows);
+}
+
+bool breaks_net_of(const int *ind, const double *val, int n, double lb, double ub, const double *x,
+                   const std::vector<char> &settled, double tolerance) {
+  double activity = 0, netted = 0, netted_size = 0, rest_size = 0;
+  for (int k = 0; k < n; ++k) {
+    const int j = ind[k];
+    const double t = val[k] * x[j];
+    activity += t;
+    if (j < int_size(settled) && settled[to_size(j)]) {
+      netted += t;
+      netted_size += std::fabs(t);
+    } else {
+      rest_size += std::fabs(t);
+    }
+  }
+  if (netted_size == 0) return false;
+  const auto judged = [&](double side, double broken) {
+    const double net = std::fabs(side - netted);
+    const double allowed = tolerance * (1 + std::max(net, rest_size)) +
+                           kForcedRounding * (std::fabs(side) + netted_size);
+    return broken > allowed;
+  };
+  return (lb > -kInfinity && judged(lb, lb - activity)) ||
+         (ub < kInfinity && judged(ub, activity - ub));
 }
 
 bool breaks_rows(const CbcModel &model, const double *x) {

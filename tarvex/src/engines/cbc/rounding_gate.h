@@ -56,6 +56,14 @@ bool breaks_held_rows(const CbcModel &model, const double *x);
 // 1.7e-6, its terms 1.8e-5, and the optimum, at z = 1, was cut off.
 bool breaks_rows(const CbcModel &model, const double *x);
 
+// Whether the row of terms ind, val (n of them) and sides lb, ub breaks at x
+// beyond the tolerance allowed for the side and terms that remain once the
+// terms of its settled columns are netted into the side, and beyond their
+// rounding (a few ulps): the test breaks_rows makes of a candidate with its
+// integer columns rounded, and CheckedClp of an LP with columns fixed.
+bool breaks_net_of(const int *ind, const double *val, int n, double lb, double ub, const double *x,
+                   const std::vector<char> &settled, double tolerance);
+
 }  // namespace tvx
 
 #endif
