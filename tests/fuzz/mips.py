@@ -949,9 +949,15 @@ def _fix_singletons(lower, upper, rows):
             a = math.fsum(c for k, c in terms if k == j)
             if a == 0:
                 continue
-            rest = math.fsum(c * lower[k] for k, c in terms if k != j)
-            value = (rhs - rest) / a
-            allowed = ROW_SLACK * max(1.0, abs(value))
+            fixed = [c * lower[k] for k, c in terms if k != j]
+            value = (rhs - math.fsum(fixed)) / a
+            # A value outside the bounds by no more than the rounding of the
+            # side and the fixed terms is met at the bound, as the sides get
+            # that rounding where a piece has no point without it: x0 == 1
+            # leaves 2.8 x3 == 0.69999981 of -3.03e9 x0 + 2.8 x3 ==
+            # -3029999999.3, x3 = 0.2499999 beside its bound of 0.25.
+            noise = FIXED_NOISE * math.fsum(abs(p) for p in [rhs] + fixed) / abs(a) if fixed else 0.0
+            allowed = max(ROW_SLACK * max(1.0, abs(value)), noise)
             if value < lower[j] - allowed or value > upper[j] + allowed:
                 return None
             lower[j] = upper[j] = min(max(value, lower[j]), upper[j])
