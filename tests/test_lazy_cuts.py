@@ -258,6 +258,13 @@ NOISY_RAY = ([("I", 0, 1, -2), ("I", 0, 1, -2), ("I", 0, 1, -3), ("N", -3, -1, -
 ONE_COLUMN_CUTS = ([("N", 2, 2.8, 2), ("I", 0, 1e-7, -2), ("I", 0, INF, -2), ("I", 0, INF, 0)],
                    TVX.MINIMIZE, [([(1, 1), (2, 2.0), (3, 2.0)], ">=", -2)], [])
 
+# max x0 - 1e-5 x3 over x3 <= 0 and an SOS2 (x1, x2, x0): the lazy rows
+# hold x1 at 3, so x0 is 0, and 10 x0 + 1e8 x1 == 300000010 is then broken
+# by 10. The cut x1 == 3 was met at 3 + 1e-7, which let the big-M row hold
+# at x0 = 0: the point of the relaxation's ray, and UNBOUNDED.
+HELD_BY_SET = ([("C", 0, INF, 1), ("C", 0, 3, 0), ("C", 0, 4, 0), ("C", -INF, 0, -1e-5)],
+               TVX.MAXIMIZE, [([(1, 1)], ">=", 1)], [([1, 2, 0], [1, 2, 3])])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -313,6 +320,8 @@ SCALED = [
      108e17 / 13 - 249.5),
     ("coefficient 1e-3 beside a big-M row", BIG_M_BESIDE,
      [([(3, 0.0005), (2, 0.001)], ">=", 0.0005)], 11.5),
+    ("big-M equality beside a column a lazy row holds, past a set", HELD_BY_SET,
+     [([(1, -1)], "==", -3), ([(0, 10), (1, 1e8)], "==", 300000010)], None),
     ("side of 3.45e9 an ulp below its terms beside a penalty", ROUNDED_SIDE,
      [([(0, 862840000.0), (1, -0.11648339999999999), (2, -412202.2), (3, 1e9)], "<=",
        3451359999.8835163)], 9036.0),
@@ -528,6 +537,8 @@ UNITS = [
     ("equality of 1.7e7 pins a column beside a ray", 100, [1e-2, 1, 1e3, 1, 1, 1e4, 1, 1, 1]),
     ("costs of 1e17 beside a big-M row", 1e3, [1, 1, 1, 1, 1e2, 1]),
     ("equality of 1e-3 bounds a ray CLP gave with noise", 1e6, [1, 1, 1, 1, 1, 1, 1, 0.1]),
+    ("big-M equality beside a column a lazy row holds, past a set", 1e-4, None),
+    ("big-M equality beside a column a lazy row holds, past a set", 10, [1e-3, 1e2, 1, 1]),
 ]
 
 

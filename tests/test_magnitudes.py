@@ -994,6 +994,23 @@ MODELS = {
     # geometrically, the row of 3.65e13 beside 0.0004305 kept a dual of -2e-15,
     # of the wrong sign, and the root LP ended optimal at -2.47 where its
     # optimum is -3.91: the search's bound was wrong, -32 times the factor.
+    # A fuzz model in other units: x3 moves x2 by 2e-11 per unit in the
+    # first row, which x2 <= 40000 ends at x3 = -2000000000000005 (x0 = -2,
+    # x2 = 40000 less its room). The root LP with the bound row, unscaled,
+    # ended unbounded in CLP's dual simplex with x3 at 0: TarvexError.
+    "integer_column_out_at_2e15": ("""
+        m = Model()
+        x = [m.addVar(lb=-2, ub=1, obj=-0.0465, vtype=TVX.INTEGER),
+             m.addVar(ub=6259.7809076682315, obj=-1.9809000000000005e-09),
+             m.addVar(lb=-20000, ub=40000, obj=-4.65e-05),
+             m.addVar(lb=-TVX.INFINITY, ub=1, obj=-1.55e-05, vtype=TVX.INTEGER),
+             m.addVar(ub=606.7961165048544, obj=-12772.000000000002)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-18530000000.0 * x[2] - 0.5559 * x[0] - 0.3706 * x[3]
+                    + 0.0003552201 * x[1] <= 2.9648)
+        m.addConstr(0.0639 * x[1] - 200 * x[0] + 100 * x[3] - 0.02 * x[2]
+                    - 0.8240000000000001 * x[4] <= 400)
+        """, 30999999998.233078),
     "row_spanning_1e17_in_other_units": ("""
         m = Model()
         inf = float("inf")

@@ -366,6 +366,36 @@ void add_bound_row(double bound, Formulation &f, OsiClpSolverInterface &lp) {
   lp.addRow(int_size(row.index), row.index.data(), row.value.data(), row.side, lp.getInfinity());
 }
 
+// A callback's cut as a row of f, loaded in lp. A cut on one continuous
+// column bounds the LP's column as well (up front, an equality alone fixes
+// its column: formulation.cpp): CLP meets the row only within its
+// tolerance, which a big-M row over the column magnifies (x1 == 3 met at
+// 3 + 1e-7 let 10 x0 + 1e8 x1 == 300000010 hold at x0 = 0, the only point
+// the model's sets left, and a model without one was called unbounded).
+// The formulation's bounds stay the model's: a cut the callback gives again
+// is judged against them, as before. An integer column keeps its bounds,
+// which CBC's integer objects must share (it aborts on branching a column
+// whose LP bounds are closer than its own).
+void take_cut(const OsiRowCut &cut, Formulation &f, OsiClpSolverInterface &lp) {
+  const CoinPackedVector &row = cut.row();
+  const std::vector<int> ind(row.getIndices(), row.getIndices() + row.getNumElements());
+  const std::vector<double> val(row.getElements(), row.getElements() + row.getNumElements());
+  f.add_row(ind, val, cut.lb() <= -COIN_DBL_MAX ? -kInf : cut.lb(),
+            cut.ub() >= COIN_DBL_MAX ? kInf : cut.ub());
+  lp.addRow(row, cut.lb(), cut.ub());
+  if (ind.size() != 1 || f.integer[to_size(ind[0])] || val[0] == 0 || !std::isfinite(val[0])) {
+    return;
+  }
+  const int j = ind[0];
+  const double a = val[0];
+  const double at_lb = a > 0 ? cut.lb() : cut.ub(), at_ub = a > 0 ? cut.ub() : cut.lb();
+  double lower = lp.getColLower()[j], upper = lp.getColUpper()[j];
+  if (std::fabs(at_lb) < COIN_DBL_MAX) lower = std::max(lower, at_lb / a);
+  if (std::fabs(at_ub) < COIN_DBL_MAX) upper = std::min(upper, at_ub / a);
+  // An empty range is the row's to prove.
+  if (lower <= upper) lp.setColBounds(j, lower, upper);
+}
+
 // The rounds of cuts a callback may give for points along rays of the
 // relaxation before the search.
 constexpr int kRayRounds = 20;
@@ -412,12 +442,7 @@ bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Form
       }
       p.log().line("The callback cuts the ray of the unbounded relaxation; settling it again.");
       for (const OsiRowCut &cut : cuts) {
-        const CoinPackedVector &row = cut.row();
-        const std::vector<int> ind(row.getIndices(), row.getIndices() + row.getNumElements());
-        const std::vector<double> val(row.getElements(), row.getElements() + row.getNumElements());
-        f.add_row(ind, val, cut.lb() <= -COIN_DBL_MAX ? -kInf : cut.lb(),
-                  cut.ub() >= COIN_DBL_MAX ? kInf : cut.ub());
-        lp.addRow(row, cut.lb(), cut.ub());
+        take_cut(cut, f, lp);
         taken.push_back(cut);
       }
     }

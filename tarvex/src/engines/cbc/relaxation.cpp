@@ -1131,6 +1131,13 @@ Settler::Lp Settler::bounded_by_highs(Settled &s) {
   lp->getHintParam(OsiDoScale, scaled, strength);
   lp->setHintParam(OsiDoScale, false, OsiHintDo);
   lp->initialSolve();
+  if (!stop_.fired && !lp->isProvenOptimal()) {
+    // Unscaled, the dual simplex may still take such a pivot for none and
+    // end unbounded, where the primal's ratio test meets the bound row
+    // (-0.3706 x3 beside -1.853e10 x2, x2 <= 4e4: x3 stopped at -2e15).
+    lp->setHintParam(OsiDoDualInInitial, false, OsiHintDo);
+    lp->initialSolve();
+  }
   lp->setHintParam(OsiDoScale, scaled, strength);
   if (stop_.fired || !lp->isProvenOptimal()) return Lp::kFailed;
   lp->resolve();
