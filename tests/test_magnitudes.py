@@ -1840,6 +1840,26 @@ MODELS = {
         m.ModelSense = TVX.MAXIMIZE
         m.addConstr(x[3] - 1e8 * x[4] - 1e-6 * x[1] - 0.001 * x[2] <= 0.499)
         """, 4),
+    # The last row holds x4 at 0 (x0 within its bounds) and x0 at -1000,
+    # the third x1 at 4.95e-6, and the first x3 at 1.525. HiGHS's presolve
+    # says so, and its relaxation has a point: its search to refute that,
+    # asked by CBC's path before its own search, dived down the free
+    # integers' branches to its time limit, then ran out of memory queueing
+    # the dive's open nodes.
+    "free_integers_beside_3.59e7_dived_without_end": ("""
+        m = Model()
+        x = [m.addVar(lb=-3000, ub=2000, vtype=TVX.SEMICONT),
+             m.addVar(ub=1.2e-5, obj=700, vtype=TVX.SEMICONT),
+             m.addVar(lb=-TVX.INFINITY, ub=3, obj=-0.0056),
+             m.addVar(lb=-TVX.INFINITY, obj=-0.0028, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, obj=0.0028, vtype=TVX.INTEGER)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-650 * x[1] - 2.6e-6 * x[0] - 0.0013 * x[3] == -0.0026)
+        m.addConstr(-3e9 * x[2] - 1e9 * x[3] + 2e9 * x[4] <= -6e9)
+        m.addConstr(-53550000000.00001 * x[1] + 142.8 * x[0] == -407836.8000000001)
+        m.addConstr(0.72 * x[4] + 324.16 * x[2] >= 972.48)
+        m.addConstr(8.661e-9 * x[0] + 3.59e7 * x[4] == -8.661e-6)
+        """, INFEASIBLE),
 }
 
 

@@ -2,6 +2,7 @@
 #include "engines/cbc/relaxation.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -34,6 +35,12 @@ constexpr double kSmallestSlope = 1e-3;
 // How long HiGHS may take to prove a plain MIP over unbounded integers
 // infeasible before the search (infeasible_for_highs).
 constexpr double kInfeasibleForHighsSeconds = 1;
+// And in how many nodes of each of its runs: HiGHS's dive down a free
+// integer's branches may end only at the time limit, and queueing the
+// dive's open nodes then takes time that grows with the square of its
+// depth and is not limited: 0.1 seconds of a dive took 0.7 more to queue,
+// 0.4 ran out of memory.
+constexpr int kInfeasibleForHighsNodes = 1000;
 // The largest cost of the LP that looks for a ray, magnified.
 constexpr double kLargestConeCost = 1e9;
 // How far a ray scaled to the box may miss the cone's rows and bounds,
@@ -289,7 +296,8 @@ class Settler {
   // integers never closes, answers the feasibility question then, within
   // seconds (feasible_by_highs).
   bool plain_mip() const;
-  Search feasible_by_highs(const Problem &question, double seconds);
+  // max_nodes: HiGHS's node limit, which the user's does not set here.
+  Search feasible_by_highs(const Problem &question, double seconds, int max_nodes = INT_MAX);
   // Whether HiGHS proves, within kInfeasibleForHighsSeconds, that the
   // model's own MIP with an integer column of an infinite bound has no
   // point: a lattice of rows (x0 + 3x1 + 2x2 == -3 and x0 - 5x1 - 4x2 == 4
@@ -967,10 +975,11 @@ bool Settler::infeasible_for_highs() {
   if (!unbounded_integer) return false;
   const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
   if (left <= 0) return false;
-  return feasible_by_highs(p_, std::min(left, kInfeasibleForHighsSeconds)) == Search::kNone;
+  return feasible_by_highs(p_, std::min(left, kInfeasibleForHighsSeconds),
+                           kInfeasibleForHighsNodes) == Search::kNone;
 }
 
-Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds) {
+Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds, int max_nodes) {
   Store question(asked.model);
   for (int j = 0; j < question.num_vars(); ++j) question.set_var_obj(j, 0);
   question.set_objcon(0);
@@ -982,6 +991,7 @@ Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds)
                    Param::MIP_MaxStallingNodes, Param::SPX_MaxIterations}) {
     params[id] = defaults[id];
   }
+  params[Param::MIP_MaxNodes] = max_nodes;
   // A point whose rounding breaks a row is no answer (x5 = 1.2e-7 held
   // x4 - 1e8 x5 <= 0.25 at x4 = 12.25, where x5 = 0 or 1 holds none): the
   // question is asked again with the tightest integrality tolerance, whose
