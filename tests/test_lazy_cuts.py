@@ -264,6 +264,19 @@ ONE_COLUMN_CUTS = ([("N", 2, 2.8, 2), ("I", 0, 1e-7, -2), ("I", 0, INF, -2), ("I
 # at x0 = 0: the point of the relaxation's ray, and UNBOUNDED.
 HELD_BY_SET = ([("C", 0, INF, 1), ("C", 0, 3, 0), ("C", 0, 4, 0), ("C", -INF, 0, -1e-5)],
                TVX.MAXIMIZE, [([(1, 1)], ">=", 1)], [([1, 2, 0], [1, 2, 3])])
+# max x8 along a ray; the lazy equality 1290.78 x2 - 1.59e9 x9 == -1.0504e8
+# has no point at x9 = 0 or 1 (x2 = -81377.15 or 1150391). A feasibility
+# search's point had x2 = -81377 and the binary x9 at 1.2e-7, beside 1.59e9;
+# CBC refused it, but the search on the unbounded relaxation kept it, as it
+# holds the model's rows rounded, which the lazy row taken as a row is not:
+# UNBOUNDED.
+LAZY_ROUNDING = ([("C", 0, 3, 0), ("I", 0, 1, 0), ("I", -INF, 4, 0), ("I", 0, INF, 0),
+                  ("I", 0, 1, 0), ("I", 0, 1, 0), ("I", 0, INF, 0), ("I", -INF, 1, 0),
+                  ("C", 0, INF, 1), ("I", 0, 1, 0)], TVX.MAXIMIZE,
+                 [([(3, 57000), (7, 57000), (0, -57000), (2, 38000), (5, 19000)], ">=", 152000),
+                  ([(2, 1e7), (4, -1.5e7), (5, 1.5e7), (7, -5e6)], ">=", -1e7),
+                  ([(4, 1217), (6, 3651), (1, -1217)], ">=", 10953)],
+                 [([0, 3, 4], [4, 6, 9])])
 
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
@@ -325,6 +338,9 @@ SCALED = [
     ("side of 3.45e9 an ulp below its terms beside a penalty", ROUNDED_SIDE,
      [([(0, 862840000.0), (1, -0.11648339999999999), (2, -412202.2), (3, 1e9)], "<=",
        3451359999.8835163)], 9036.0),
+    ("binary at 1.2e-7 beside 1.6e9 in a lazy equality", LAZY_ROUNDING,
+     [([(6, -0.0045), (0, 0.0045)], ">=", -0.0045), ([(2, 1290.78), (9, -1589942000)], "==", -105040000)],
+     None),
 ]
 
 

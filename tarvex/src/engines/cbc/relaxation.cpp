@@ -103,7 +103,11 @@ bool holds_rounded(const Problem &p, const std::vector<double> &x) {
 // check, which re-solves with them fixed, may still refuse it in CLP's
 // scaled terms, and with it the node it came from (a binary at 1e-10 met
 // 7.9e-6 x12 - 324 x13 <= -3.24e-8, a break of 3.24e-8 at 0 that CLP took
-// for infeasible), leaving the search without a point the model has.
+// for infeasible), leaving the search without a point the model has. The
+// point must hold rounded in the search's rows too, as the search's gate
+// judges them, which hold the callback's cuts taken as rows: a binary at
+// 1.2e-7 met such a cut of 1.6e9 that it broke by 196 at 0, and the point
+// along a ray made the model UNBOUNDED.
 class StopWatch final : public CbcEventHandler {
  public:
   explicit StopWatch(const Problem &p) : p_(p) {}
@@ -114,7 +118,7 @@ class StopWatch final : public CbcEventHandler {
     if (x == nullptr) return noAction;
     const std::vector<double> point(x, x + p_.model.num_vars());
     if (!point_violation(p_, point).empty() || !keeps_sets(*getModel(), x)) return killSolution;
-    if (holds_rounded(p_, point)) {
+    if (holds_rounded(p_, point) && !breaks_rows(*getModel(), x)) {
       kept_.assign(x, x + getModel()->getNumCols());
     }
     return noAction;
