@@ -264,6 +264,7 @@ ONE_COLUMN_CUTS = ([("N", 2, 2.8, 2), ("I", 0, 1e-7, -2), ("I", 0, INF, -2), ("I
 # at x0 = 0: the point of the relaxation's ray, and UNBOUNDED.
 HELD_BY_SET = ([("C", 0, INF, 1), ("C", 0, 3, 0), ("C", 0, 4, 0), ("C", -INF, 0, -1e-5)],
                TVX.MAXIMIZE, [([(1, 1)], ">=", 1)], [([1, 2, 0], [1, 2, 3])])
+
 # max x8 along a ray; the lazy equality 1290.78 x2 - 1.59e9 x9 == -1.0504e8
 # has no point at x9 = 0 or 1 (x2 = -81377.15 or 1150391). A feasibility
 # search's point had x2 = -81377 and the binary x9 at 1.2e-7, beside 1.59e9;
