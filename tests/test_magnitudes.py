@@ -1823,6 +1823,26 @@ MODELS = {
         m.ModelSense = TVX.MAXIMIZE
         m.addConstr(x[3] - 1e8 * x[4] - 1e-6 * x[1] - 0.001 * x[2] <= 0.499)
         """, 4),
+    # In units where x3's range is 1e7 and its cost -1e-6 (times 0.1 the
+    # objective), the node x4 = 1 is worth -9.83 (x3 = 1e7, x0 = 2/3): CLP,
+    # its warm start found infeasible, stopped from the slack basis at 0.167,
+    # beyond the cutoff of the incumbent at x4 = 0 (-0.133).
+    "big_m_node_beside_a_penalty_in_other_units": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=1.0, obj=-0.2))
+        x.append(m.addVar(lb=1.0, ub=TVX.INFINITY, obj=0.0, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=0.0, ub=4.0, obj=0.1, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=0.0, ub=10000000.0, obj=-1.0000000000000002e-06))
+        x.append(m.addVar(ub=1.0, obj=0.30000000000000004, vtype=TVX.BINARY))
+        x.append(m.addVar(obj=42000000000.0))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=3.0, obj=0.1, vtype=TVX.INTEGER))
+        m.addConstr(3000.0 * x[0] + 2000.0 * x[1] + 3000.0 * x[2] - 2000.0 * x[6] == 2000.0)
+        m.addConstr(0.003 * x[1] + 0.001 * x[0] + 0.002 * x[6] <= 0.006)
+        m.addConstr(-4.272 * x[0] - 2.136 * x[1] - 0.89712 * x[5] <= 0.0)
+        m.addConstr(1.0000000000000001e-07 * x[3] - 100000000.0 * x[4]
+                    - 1.0000000000000001e-07 * x[2] + 1e-08 * x[1] <= 1.0040000000000002e-05)
+        """, -0.2 * 2 / 3 - 1.0000000000000002e-06 * 1e7 + 0.30000000000000004),
 }
 
 
