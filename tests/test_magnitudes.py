@@ -1843,6 +1843,29 @@ MODELS = {
         m.addConstr(1.0000000000000001e-07 * x[3] - 100000000.0 * x[4]
                     - 1.0000000000000001e-07 * x[2] + 1e-08 * x[1] <= 1.0040000000000002e-05)
         """, -0.2 * 2 / 3 - 1.0000000000000002e-06 * 1e7 + 0.30000000000000004),
+    # 67 x3 - 1e8 x4 + 1e-7 x2 + 1e-8 x0 <= -8e-8 holds only at x4 = 1 (x2 >= 0
+    # beside x1 in the set): at 0 it breaks by 8e-8, within the engines'
+    # tolerance, which took x4 = 0 and 0.000499 for -0.0146 (the row 100
+    # times larger, in the model's own units, held). x4 = 1 sends x3 to its
+    # bound and the last row's x5 to 59900.
+    "tiny_terms_of_a_big_m_row_in_other_units": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(obj=0.00126, vtype=TVX.SEMIINT))
+        x.append(m.addVar(ub=4.0, obj=-0.0037800000000000004, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=-2.0, obj=0.00126, vtype=TVX.INTEGER))
+        x.append(m.addVar(ub=0.014925373134328358, obj=-0.008442))
+        x.append(m.addVar(ub=1.0, obj=0.00063, vtype=TVX.BINARY))
+        x.append(m.addVar(ub=999999999.9999999, obj=1.26e-11))
+        x.append(m.addVar(ub=1.0, obj=0.0037800000000000004, vtype=TVX.BINARY))
+        m.addConstr(-228000.0 * x[0] - 342000.0 * x[2] >= -342000.0)
+        m.addConstr(67.0 * x[3] - 100000000.0 * x[4] + 1.0000000000000001e-07 * x[2]
+                    + 1e-08 * x[0] <= -8.000000000000001e-08)
+        m.addConstr(0.00035000000000000005 * x[5] + 3500000000.0 * x[6] - 234.5 * x[3]
+                    + 0.035 * x[2] >= 17.465)
+        m.addSOS(TVX.SOS_TYPE1, [x[1], x[2], x[0]], [2, 3, 5])
+        """, -0.0037800000000000004 * 4 - 0.008442 * 0.014925373134328358 + 0.00063
+        + 1.26e-11 * (17.465 + 234.5 * 0.014925373134328358) / 0.00035000000000000005),
 }
 
 
