@@ -1860,6 +1860,49 @@ MODELS = {
         m.addConstr(0.72 * x[4] + 324.16 * x[2] >= 972.48)
         m.addConstr(8.661e-9 * x[0] + 3.59e7 * x[4] == -8.661e-6)
         """, INFEASIBLE),
+    # In units where x3's range is 1e7 and its cost -1e-6 (times 0.1 the
+    # objective), the node x4 = 1 is worth -9.83 (x3 = 1e7, x0 = 2/3): CLP,
+    # its warm start found infeasible, stopped from the slack basis at 0.167,
+    # beyond the cutoff of the incumbent at x4 = 0 (-0.133).
+    "big_m_node_beside_a_penalty_in_other_units": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=1.0, obj=-0.2))
+        x.append(m.addVar(lb=1.0, ub=TVX.INFINITY, obj=0.0, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=0.0, ub=4.0, obj=0.1, vtype=TVX.SEMIINT))
+        x.append(m.addVar(lb=0.0, ub=10000000.0, obj=-1.0000000000000002e-06))
+        x.append(m.addVar(ub=1.0, obj=0.30000000000000004, vtype=TVX.BINARY))
+        x.append(m.addVar(obj=42000000000.0))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=3.0, obj=0.1, vtype=TVX.INTEGER))
+        m.addConstr(3000.0 * x[0] + 2000.0 * x[1] + 3000.0 * x[2] - 2000.0 * x[6] == 2000.0)
+        m.addConstr(0.003 * x[1] + 0.001 * x[0] + 0.002 * x[6] <= 0.006)
+        m.addConstr(-4.272 * x[0] - 2.136 * x[1] - 0.89712 * x[5] <= 0.0)
+        m.addConstr(1.0000000000000001e-07 * x[3] - 100000000.0 * x[4]
+                    - 1.0000000000000001e-07 * x[2] + 1e-08 * x[1] <= 1.0040000000000002e-05)
+        """, -0.2 * 2 / 3 - 1.0000000000000002e-06 * 1e7 + 0.30000000000000004),
+    # 67 x3 - 1e8 x4 + 1e-7 x2 + 1e-8 x0 <= -8e-8 holds only at x4 = 1 (x2 >= 0
+    # beside x1 in the set): at 0 it breaks by 8e-8, within the engines'
+    # tolerance, which took x4 = 0 and 0.000499 for -0.0146 (the row 100
+    # times larger, in the model's own units, held). x4 = 1 sends x3 to its
+    # bound and the last row's x5 to 59900.
+    "tiny_terms_of_a_big_m_row_in_other_units": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(obj=0.00126, vtype=TVX.SEMIINT))
+        x.append(m.addVar(ub=4.0, obj=-0.0037800000000000004, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=-2.0, obj=0.00126, vtype=TVX.INTEGER))
+        x.append(m.addVar(ub=0.014925373134328358, obj=-0.008442))
+        x.append(m.addVar(ub=1.0, obj=0.00063, vtype=TVX.BINARY))
+        x.append(m.addVar(ub=999999999.9999999, obj=1.26e-11))
+        x.append(m.addVar(ub=1.0, obj=0.0037800000000000004, vtype=TVX.BINARY))
+        m.addConstr(-228000.0 * x[0] - 342000.0 * x[2] >= -342000.0)
+        m.addConstr(67.0 * x[3] - 100000000.0 * x[4] + 1.0000000000000001e-07 * x[2]
+                    + 1e-08 * x[0] <= -8.000000000000001e-08)
+        m.addConstr(0.00035000000000000005 * x[5] + 3500000000.0 * x[6] - 234.5 * x[3]
+                    + 0.035 * x[2] >= 17.465)
+        m.addSOS(TVX.SOS_TYPE1, [x[1], x[2], x[0]], [2, 3, 5])
+        """, -0.0037800000000000004 * 4 - 0.008442 * 0.014925373134328358 + 0.00063
+        + 1.26e-11 * (17.465 + 234.5 * 0.014925373134328358) / 0.00035000000000000005),
 }
 
 

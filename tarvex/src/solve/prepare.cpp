@@ -245,14 +245,19 @@ double row_scale(const double *value, int n, double lhs, double rhs) {
     smallest = std::min(smallest, a);
   }
   if (largest == 0) return 1;
-  if (largest > kRange) return shrink_scale(smallest, largest, 1);
-  if (largest >= 1 / kRange) return 1;
+  if (largest > kRange && smallest > 1) return shrink_scale(smallest, largest, 1);
+  double k = 0;
+  if (largest < 1 / kRange) {
+    k = std::round(-std::log2(largest));
+  } else if (smallest < kSmallestToldCoefficient && largest < kLargestRaisedCoefficient) {
+    k = std::min(std::ceil(std::log2(kSmallestToldCoefficient / smallest)),
+                 std::floor(std::log2(kLargestRaisedCoefficient / largest)));
+  }
   // Scaled up: nothing gets smaller, but a side may grow out of reach.
   double side = 0;
   for (double s : {lhs, rhs}) {
     if (std::isfinite(finite_or_inf(s))) side = std::max(side, std::fabs(s));
   }
-  double k = std::round(-std::log2(largest));
   if (side > 0) k = std::min(k, std::floor(std::log2(kSideReach / side)));
   return k > 0 ? std::exp2(k) : 1;
 }

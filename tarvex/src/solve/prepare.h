@@ -45,8 +45,16 @@ class PreparedModel {
 // all lie above 1 is scaled down toward that, no further than its smallest
 // coefficient reaching 1. So no coefficient is made smaller than both its
 // own value and 1: a big-M row keeps its small terms, which engines drop
-// or cannot tell from zero once scaled under their tolerances. Finite sides
-// stay within kSideReach.
+// or cannot tell from zero once scaled under their tolerances. A row whose
+// smallest coefficient lies below kSmallestToldCoefficient is scaled up
+// toward it, no further than its largest reaching
+// kLargestRaisedCoefficient: the tolerance spans whole steps of an integer
+// column's tiny term (67 x3 - 1e8 x4 + 1e-7 x2 + 1e-8 x0 <= -8e-8 was met
+// at 0 within 1e-7, where it holds only at x4 = 1 or x2 < 0, and the
+// optimum was lost; the same row in units 100 times larger held). Finite
+// sides stay within kSideReach.
+constexpr double kSmallestToldCoefficient = 0x1p-20;
+constexpr double kLargestRaisedCoefficient = 1e10;
 double row_scale(const Store &model, int i);
 // The same for a row given by its n coefficients and its sides (a cut).
 double row_scale(const double *value, int n, double lhs, double rhs);

@@ -237,7 +237,13 @@ void CheckedClp::resolve() {
   if (wide_coefficients(*this)) {
     const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
     setWarmStart(slack.get());
+    // Without the cutoff, which the dual simplex from there passed at an
+    // objective that was no bound (checked_lp.h).
+    double limit = 0;
+    getDblParam(OsiDualObjectiveLimit, limit);
+    setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
     clp_solve(true);
+    setDblParam(OsiDualObjectiveLimit, limit);
     if (!infeasible()) return;
   }
   recheck_without_costs();

@@ -5,8 +5,12 @@
 // below its tolerance, and a node so lost takes its subtree with it. An
 // LP of a wide matrix that CLP finds infeasible (and not merely beyond the
 // cutoff) is solved again from the slack basis, as CBC's own check of a
-// solution solves. Strong branching, whose hot starts this cannot reach,
-// is for LPs that are not wide.
+// solution solves, and without the cutoff: from there the dual simplex
+// took an objective that was no bound for one, and stopped at 0.167,
+// beyond the cutoff, where the node's optimum was -9.83 (x3's cost of
+// -1e-6 over its range of 1e7 left out, beside 1e-7 x3 - 1e8 x4): the
+// search lost the optimum. Strong branching, whose hot starts this cannot
+// reach, is for LPs that are not wide.
 //
 // CLP's dual simplex also finds LPs with a cost of 1e15 or more (less once
 // its scaling has magnified it) infeasible that are not, from the slack
