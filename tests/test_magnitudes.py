@@ -255,6 +255,32 @@ def small_term_beside_a_wide_continuous_one(unit):
         """ % (2e9 * unit, 1e6 * unit, 6e7 * unit, 1e3 * unit)
 
 
+def ray_down_free_integers(unit, factor):
+    # x0 in units of 1/unit, the first row times factor. The ray x0 = 3,
+    # x5 = -5, x6 = -3 keeps every row and gains 9e14 from x0 = 19/7,
+    # x3 = -4/7, x1 = 2/3, the rest 0. HiGHS's search took each node's
+    # unbounded LP for open and dived down the free integers x5, x6; at its
+    # time limit it queued that dive node by node, past 8 GB.
+    return """
+        m = Model()
+        x = [m.addVar(ub=TVX.INFINITY, obj=%r, vtype=TVX.SEMICONT),
+             m.addVar(lb=-2, ub=1, obj=3e14),
+             m.addVar(lb=-3, ub=-1, obj=-1e14, vtype=TVX.SEMICONT),
+             m.addVar(lb=-2, ub=4, obj=3e14),
+             m.addVar(obj=-1e14, vtype=TVX.BINARY),
+             m.addVar(lb=-TVX.INFINITY, ub=0, obj=-1, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, obj=2, vtype=TVX.INTEGER)]
+        f = %r
+        m.addConstr(-1e-05 * f * x[4] + 1e-05 * f * x[3] + 1e-05 * f * x[2]
+                    - 2e-05 * f * %r * x[0] - 3.0000000000000004e-05 * f * x[5]
+                    + 3.0000000000000004e-05 * f * x[6] == -6.000000000000001e-05 * f)
+        m.addConstr(-3 * x[1] + %r * x[0] + 2 * x[3] + x[4] + 2 * x[2] + 3 * x[6] == 5)
+        m.addConstr(x[4] - 3 * x[1] == -2)
+        m.addConstr(0.5 * x[3] + x[1] <= 3)
+        m.addConstr(%r * x[0] - 1.5 * x[6] - 2 * x[2] + 2 * x[3] <= 14.634)
+        """ % (-3e14 / unit, factor, 1 / unit, 3 / unit, -2 / unit)
+
+
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
 INFEASIBLE = "INFEASIBLE"
@@ -1903,6 +1929,9 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE1, [x[1], x[2], x[0]], [2, 3, 5])
         """, -0.0037800000000000004 * 4 - 0.008442 * 0.014925373134328358 + 0.00063
         + 1.26e-11 * (17.465 + 234.5 * 0.014925373134328358) / 0.00035000000000000005),
+    "ray_down_free_integers_beside_costs_of_3e14": (
+        ray_down_free_integers(1, 1), UNBOUNDED),
+    "ray_down_free_integers_in_other_units": (ray_down_free_integers(1e-3, 1e5), UNBOUNDED),
 }
 
 

@@ -286,6 +286,11 @@ Judgement unboundedness(const Store &lp, const Results &r, const CertificateTole
 
 }  // namespace
 
+std::string primal_ray_fault(const Store &lp, const std::vector<double> &p,
+                             const CertificateTolerance &tol) {
+  return ray_fault(lp, p, tol);
+}
+
 double objective_size(const Store &lp, const std::vector<double> &x) {
   double size = largest_cost(lp);
   for (int j = 0; j < lp.num_vars(); ++j)

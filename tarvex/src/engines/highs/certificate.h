@@ -53,6 +53,12 @@ struct Judgement {
 //   - any other status: failed.
 Judgement judge_lp_answer(const Store &lp, const Results &r, const CertificateTolerance &tol);
 
+// Empty when p is a ray of lp: it improves the objective and keeps within
+// the recession cones of the bounds and rows (the UNBOUNDED certificate's
+// ray), else the first fault.
+std::string primal_ray_fault(const Store &lp, const std::vector<double> &p,
+                             const CertificateTolerance &tol);
+
 // Whether the objective is bounded over the columns' bounds alone: every
 // cost pushes its column toward a finite bound. Such an LP is never
 // unbounded.

@@ -878,6 +878,20 @@ void set_status(void *highs, HighsInt ran, const Problem &p, bool mip, const Lis
   }
 }
 
+// Values of HiGHS's columns (a point or a ray) as the model's columns take
+// them: negated columns negated, a split column's parts joined, units undone.
+std::vector<double> model_values(const Columns &cols, std::vector<double> x) {
+  for (std::size_t j = 0; j < cols.negated.size(); ++j) {
+    if (cols.negated[j]) x[j] = -x[j];
+  }
+  for (std::size_t k = 0; k < cols.split.size(); ++k) {
+    x[to_size(cols.split[k])] -= x[cols.negated.size() + k];
+  }
+  x.resize(cols.negated.size());
+  for (std::size_t j = 0; j < cols.unit.size(); ++j) x[j] *= cols.unit[j];
+  return x;
+}
+
 // The point and its objective, and duals where HiGHS has them: for an LP
 // whatever their status (its certificate judges them, certificate.h), for
 // a QP only feasible ones.
@@ -889,15 +903,7 @@ void read_point(void *highs, const Columns &cols, bool lp, const std::vector<dou
       kHighsStatusError) {
     return;
   }
-  for (std::size_t j = 0; j < cols.negated.size(); ++j) {
-    if (cols.negated[j]) x[j] = -x[j];
-  }
-  for (std::size_t k = 0; k < cols.split.size(); ++k) {
-    x[to_size(cols.split[k])] -= x[cols.negated.size() + k];
-  }
-  x.resize(cols.negated.size());
-  for (std::size_t j = 0; j < cols.unit.size(); ++j) x[j] *= cols.unit[j];
-  r.x = std::move(x);
+  r.x = model_values(cols, std::move(x));
   // Where HiGHS's check refused its point, its objective value is not
   // that point's: the answer check computes it.
   if (Highs_getModelStatus(highs) != kHighsModelStatusSolveError)
@@ -1031,6 +1037,86 @@ void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
     default:
       break;
   }
+}
+
+// HiGHS's MIP search keeps a node whose LP is unbounded open and branches
+// on: beside integer columns without a finite bound it dived without end,
+// and at its time limit queued each node of that dive with every bound
+// change above it, past 8 GB. Such a MIP whose relaxation has a ray,
+// checked in the model's units, and which has a point is unbounded (its
+// data is rational; a semi column's pieces share the ray's integer steps).
+// The relaxation runs without presolve, whose UNBOUNDED comes without a ray.
+bool relaxation_has_ray(void *highs, const Problem &p, const Columns &cols) {
+  char presolve[kHighsMaximumStringLength] = {};
+  if (Highs_getStringOptionValue(highs, "presolve", presolve) == kHighsStatusError) return false;
+  Options o(highs, p.log());
+  o.text("presolve", "off");
+  o.flag("solve_relaxation", true);
+  bool has_ray = false;
+  if (o.ok()) {
+    Highs_run(highs);
+    const std::optional<std::vector<double>> d =
+        Highs_getModelStatus(highs) == kHighsModelStatusUnbounded
+            ? ray(highs, to_size(Highs_getNumCols(highs)), Highs_getPrimalRay)
+            : std::nullopt;
+    if (d) {
+      const CertificateTolerance tol{kCertificatePrimalShare * primal_tolerance(p, true),
+                                     kCertificateDualShare * dual_tolerance(p, true)};
+      const std::string fault = primal_ray_fault(p.model, model_values(cols, *d), tol);
+      has_ray = fault.empty();
+      if (!has_ray) p.log().line("HiGHS's ray of the MIP's relaxation is none: " + fault + ".");
+    }
+  }
+  o.text("presolve", presolve);
+  o.flag("solve_relaxation", false);
+  return o.ok() && has_ray;
+}
+
+// Whether the MIP without its objective has a point that keeps to the
+// model. One run: a MIP that has none, or whose point HiGHS misses, is
+// searched as it is, as before.
+bool has_point(void *highs, const Problem &p, const Columns &cols) {
+  const HighsInt n = Highs_getNumCols(highs);
+  const std::vector<double> zero(to_size(n), 0.0);
+  if (Highs_changeColsCostByRange(highs, 0, n - 1, zero.data()) == kHighsStatusError ||
+      Highs_changeObjectiveOffset(highs, 0) == kHighsStatusError) {
+    return false;
+  }
+  Highs_run(highs);
+  if (Highs_getModelStatus(highs) != kHighsModelStatusOptimal) return false;
+  std::vector<double> x(to_size(n));
+  if (Highs_getSolution(highs, x.data(), nullptr, nullptr, nullptr) == kHighsStatusError)
+    return false;
+  return point_violation(p, model_values(cols, std::move(x))).empty();
+}
+
+// UNBOUNDED where the MIP's relaxation has a ray and the MIP a point, without
+// the search; false leaves the MIP and listener as they were handed, for
+// the search (an error in out where it cannot be).
+bool unbounded_first(void *highs, const Problem &p, const Columns &cols, Listener &listener,
+                     SolveOutcome &out) {
+  if (!cols.mip || !p.hessian.empty() || !unbounded_integer(cols)) return false;
+  const bool has_ray = relaxation_has_ray(highs, p, cols);
+  if (has_ray && has_point(highs, p, cols)) {
+    p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
+    out.results.status = TVX_STATUS_UNBOUNDED;
+    out.results.stats = stats_of(highs);
+    return true;
+  }
+  if ((has_ray &&
+       (Highs_changeColsCostByRange(highs, 0, Highs_getNumCols(highs) - 1, cols.cost.data()) ==
+            kHighsStatusError ||
+        Highs_changeObjectiveOffset(highs, cols.scale * p.model.objcon()) == kHighsStatusError)) ||
+      Highs_clearSolver(highs) == kHighsStatusError) {
+    p.log().line("HiGHS refused the MIP back after its relaxation.");
+    out.code = TVX_ERROR_ERROR;
+    return true;
+  }
+  listener.improving.store(0);
+  const std::lock_guard<std::mutex> hold(listener.refused_lock);
+  listener.refused = std::numeric_limits<double>::infinity();
+  listener.refused_violation = 0;
+  return false;
 }
 
 // The runs after the first of an LP whose answer is not settled
@@ -1650,6 +1736,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
   }
   const bool integer_rounding =
       cols.mip && integer_beside_tiny_terms(p, cols, mip_feasibility_tolerance(p, scales));
+  if (!lp && unbounded_first(highs, p, cols, listener, out)) return;
   cols.drop_passed();
   set_start(highs, p, cols, lp);
 
