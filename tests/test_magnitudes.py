@@ -1932,6 +1932,42 @@ MODELS = {
     "ray_down_free_integers_beside_costs_of_3e14": (
         ray_down_free_integers(1, 1), UNBOUNDED),
     "ray_down_free_integers_in_other_units": (ray_down_free_integers(1e-3, 1e5), UNBOUNDED),
+    # x3 is held by the equality, 2.7e-9 short of what the second row needs
+    # at x0 = x2 = 1, x1 = 3: CLP met that row there within its scaled
+    # tolerance only, every integer column whole, and CBC's check of that
+    # point found it infeasible; the node was lost, and the optimum with
+    # x1 = 2 with it: INFEASIBLE.
+    "integer_point_met_by_a_scaled_tolerance_only": ("""
+        m = Model()
+        x0 = m.addVar(obj=-1e14, vtype=TVX.BINARY)
+        x1 = m.addVar(lb=1, ub=3, obj=-1e14, vtype=TVX.SEMIINT)
+        x2 = m.addVar(obj=-2e14, vtype=TVX.BINARY)
+        x3 = m.addVar(ub=0.008571428571428572, obj=-1.05e17, vtype=TVX.SEMICONT)
+        m.addConstr(-0.3 * x0 + 0.1 * x2 + 0.3 * x1 >= 0.2)
+        m.addConstr(-1e10 * x1 + 3.5e12 * x3 - 3e10 * x0 - 1e10 * x2 >= -5e10)
+        m.addConstr(20000 * x2 + 20000 * x0 + 5000 * x1 >= 29000.000000000004)
+        m.addConstr(57330000 * x3 + 0.0511 * x1 == 327600.10219999996)
+        """, -1.1e15),
+    # Unbounded along x4 from x0 = 2, x1 = -2, x2 = 2, x3 = -163934.43
+    # (-2 in other units), where the last row holds to 0.1, within an ulp
+    # of its side: HiGHS found the MIP without its objective infeasible
+    # with the side as given, and answered INFEASIBLE.
+    "unbounded_model_whose_point_meets_a_side_within_its_rounding": ("""
+        m = Model()
+        x0 = m.addVar(lb=-3, ub=2, obj=-2, vtype=TVX.SEMICONT)
+        x1 = m.addVar(lb=-TVX.INFINITY, obj=-3)
+        x2 = m.addVar(obj=2, vtype=TVX.INTEGER)
+        x3 = m.addVar(lb=-245901.63934426228, ub=163934.4262295082, obj=-3.66e-05,
+                      vtype=TVX.SEMICONT)
+        x4 = m.addVar(lb=-TVX.INFINITY, ub=0, obj=-3.20414193888774e-05, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1000 * x0 + 3000 * x2 + 0.0366 * x3 + 2000 * x1 <= 4000)
+        m.addConstr(1.22e-05 * x3 - 3 * x1 - 2 * x2 - 3 * x0 == -6)
+        m.addConstr(-6.8076e-07 * x3 + 0.0186 * x2 - 0.0372 * x1 == 0.22319999999999998)
+        m.addConstr(10000 * x4 <= 0.66)
+        m.addConstr(0.002745 * x3 - 150 * x1 >= -587.55)
+        m.addConstr(-0.0014274 * x3 - 7e14 * x2 + 2.3 * x0 == -1399999999999761.5)
+        """, UNBOUNDED),
 }
 
 

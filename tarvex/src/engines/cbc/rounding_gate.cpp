@@ -314,6 +314,8 @@ class RoundingGate final : public CbcObject {
       for (int j = 0; j < n; ++j)
         splittable[to_size(j)] = integer_[to_size(j)] && !fixed[to_size(j)] ? 1 : 0;
       worst = moving_broken_row(solver, x, rounded.data(), splittable, info->primalTolerance_);
+      if (worst < 0)
+        worst = net_broken_row(solver, rounded.data(), splittable, info->primalTolerance_);
     }
     Choice c;
     const bool is_row = worst >= 0;
@@ -573,6 +575,25 @@ class RoundingGate final : public CbcObject {
       }
     }
     return worst_row;
+  }
+
+  // The first row with a column of splittable that the rounded point x
+  // breaks net of its integer columns (breaks_net_of_integers), as the
+  // search's check of a candidate judges it: CLP met 3.5e12 x3 - 1e10 x1 -
+  // 3e10 x0 - 1e10 x2 >= -5e10 at x0 = x2 = 1, x1 = 3 within its scaled
+  // tolerance only, x3 held by an equality 3119 short of it; no point had
+  // those values, the candidate was refused and its node lost with x1 = 2.
+  // -1 for none.
+  int net_broken_row(const OsiSolverInterface &solver, const double *x,
+                     const std::vector<char> &splittable, double tolerance) const {
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+      const Terms row = row_terms(solver, i);
+      const bool splits = std::any_of(row.ind, row.ind + row.n, [&](int j) {
+        return j < int_size(splittable) && splittable[to_size(j)];
+      });
+      if (splits && breaks_net_of_integers(row, x, tolerance)) return i;
+    }
+    return -1;
   }
 
   // Whether the rounded point x breaks row beyond the tolerance allowed

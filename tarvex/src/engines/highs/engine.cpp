@@ -990,13 +990,17 @@ bool presolve_on(void *highs) {
          std::string(value) != "off";
 }
 
+bool give_sides_room(void *highs, const Problem &p, const Columns &cols,
+                     const std::vector<double> &scales);
+
 // HiGHS answers INF_OR_UBD where its relaxation has a ray and it has no
 // point to show (presolve, or a MIP's root): the same model without its
 // objective tells which. A point makes the model unbounded (with a ray of
 // the relaxation; for a MIP with rational data integer points lie along
 // it), none infeasible. Within what is left of MaxTime; no answer keeps
 // INF_OR_UBD. The quadratic case is left as it is.
-void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
+void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
+                       const std::vector<double> &scales, SolveOutcome &out) {
   Results &r = out.results;
   if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_INF_OR_UBD || !p.hessian.empty() ||
       out_of_time(highs, p)) {
@@ -1009,19 +1013,34 @@ void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
       Highs_setDoubleOptionValue(highs, "objective_bound", kInf) == kHighsStatusError) {
     return;
   }
-  Highs_run(highs);
   // Its presolve may leave that model unsettled too, or wrong: beside
   // -1.32e13 x0 it answered a point that broke the row by 0.003 (a solve
   // error), and beside 3.4e8 x4 and 1.1e8 x1 it found infeasible a model
   // whose point x4 = 2, x1 = 1 meets every row; a run without presolve
   // found the point. Its verdict stands where that run settles nothing.
-  HighsInt run = Highs_getModelStatus(highs);
-  if (run != kHighsModelStatusOptimal && presolve_on(highs) && !out_of_time(highs, p) &&
-      !p.context.stop_requested() &&
-      Highs_setStringOptionValue(highs, "presolve", "off") != kHighsStatusError) {
+  const auto feasibility = [&] {
     Highs_run(highs);
-    const HighsInt again = Highs_getModelStatus(highs);
-    if (again == kHighsModelStatusOptimal || again == kHighsModelStatusInfeasible) run = again;
+    HighsInt run = Highs_getModelStatus(highs);
+    if (run != kHighsModelStatusOptimal && presolve_on(highs) && !out_of_time(highs, p) &&
+        !p.context.stop_requested() &&
+        Highs_setStringOptionValue(highs, "presolve", "off") != kHighsStatusError) {
+      Highs_run(highs);
+      const HighsInt again = Highs_getModelStatus(highs);
+      if (again == kHighsModelStatusOptimal || again == kHighsModelStatusInfeasible) run = again;
+    }
+    return run;
+  };
+  HighsInt run = feasibility();
+  // That run meets a MIP's sides without room for their rounding: the one
+  // point of -7e14 x2 - 0.0014 x3 + 2.3 x0 == -1399999999999761.5 meets it
+  // to 0.1, within an ulp of the side (0.25), and the unbounded MIP answered
+  // INFEASIBLE. It runs again with that room, as settle_rounded_sides runs
+  // a MIP; only a point of that run replaces the answer.
+  if (run == kHighsModelStatusInfeasible && cols.mip && !out_of_time(highs, p) &&
+      !p.context.stop_requested() && give_sides_room(highs, p, cols, scales) &&
+      Highs_clearSolver(highs) != kHighsStatusError && feasibility() == kHighsModelStatusOptimal) {
+    p.log().line("With room for the rounding of rows' sides the model has a point.");
+    run = kHighsModelStatusOptimal;
   }
   switch (run) {
     case kHighsModelStatusOptimal:
@@ -1440,7 +1459,7 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
   // met the side: an unbounded MIP whose one point lies where 2.6e11 x5
   // meets terms of 0.05 answered INFEASIBLE, with room INF_OR_UBD. A point
   // of the model with room settles it.
-  settle_inf_or_ubd(highs, p, again);
+  settle_inf_or_ubd(highs, p, cols, scales, again);
   if (again.code == TVX_ERROR_OKAY && again.results.status == TVX_STATUS_UNBOUNDED) {
     p.log().line(
         "HiGHS answered INFEASIBLE, but with room for the rounding of rows' sides the "
@@ -1750,7 +1769,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     settle_refused_point(highs, p, cols, scales, listener, out);
     settle_integer_rounding(highs, p, cols, integer_rounding, scales, listener, out);
   }
-  settle_inf_or_ubd(highs, p, out);
+  settle_inf_or_ubd(highs, p, cols, scales, out);
 }
 
 DataLimits HighsEngine::limits() const {
