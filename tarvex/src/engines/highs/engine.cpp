@@ -129,6 +129,8 @@ struct Columns {
   std::vector<int> split;
   bool mip = false;
   bool any_negated = false;
+  // A MIP with an integer column that lacks a finite bound on a side.
+  bool open_integer = false;
   // The costs HiGHS is handed are the model's times this (cost_scale);
   // objective values and duals come back divided by it.
   double scale = 1;
@@ -137,7 +139,7 @@ struct Columns {
   std::vector<double> unit;
 
   // HiGHS holds its own copy once the model is passed; the rest of the run
-  // reads only negated, split, unit and mip.
+  // reads only negated, split, unit, mip and open_integer.
   void drop_passed() noexcept {
     std::vector<double>().swap(cost);
     std::vector<double>().swap(lower);
@@ -174,6 +176,18 @@ double cost_scale(const Problem &p, bool mip) {
   const CostRange costs = cost_range(p.model);
   if (!mip || costs.largest == 0) return scale;
   return scale * raise_cost_scale(costs.smallest * scale, costs.largest * scale);
+}
+
+// Whether an integer column lacks a finite bound on a side: HiGHS's
+// reduced cost heuristic at the root looped past its time limit on such
+// columns at -1e10 and 8e9 (at a MIP feasibility tolerance of 1e-7 and
+// less, which doubles do not resolve there).
+bool unbounded_integer(const Columns &c) {
+  for (std::size_t j = 0; j < c.integrality.size(); ++j) {
+    if (c.integrality[j] == kHighsVarTypeInteger && (c.lower[j] == -kInf || c.upper[j] == kInf))
+      return true;
+  }
+  return false;
 }
 
 void split_free_integers(Columns &c) {
@@ -248,6 +262,7 @@ Columns columns_of(const Problem &p) {
   }
   if (c.mip && p.hessian.empty()) set_mip_units(c);
   split_free_integers(c);
+  c.open_integer = c.mip && unbounded_integer(c);
   return c;
 }
 
@@ -666,18 +681,6 @@ std::optional<std::vector<double>> ray(void *highs, std::size_t length, Get get)
   return values;
 }
 
-// Whether an integer column lacks a finite bound on a side: HiGHS's
-// reduced cost heuristic at the root looped past its time limit on such
-// columns at -1e10 and 8e9 (at a MIP feasibility tolerance of 1e-7 and
-// less, which doubles do not resolve there).
-bool unbounded_integer(const Columns &c) {
-  for (std::size_t j = 0; j < c.integrality.size(); ++j) {
-    if (c.integrality[j] == kHighsVarTypeInteger && (c.lower[j] == -kInf || c.upper[j] == kInf))
-      return true;
-  }
-  return false;
-}
-
 // Receives HiGHS's log and events (Listener), and gives it the options of
 // the problem; false when HiGHS refused either.
 bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
@@ -984,13 +987,22 @@ bool presolve_on(void *highs) {
          std::string(value) != "off";
 }
 
+// The nodes of each run that settles INF_OR_UBD over unbounded integer
+// columns (settle_inf_or_ubd).
+constexpr HighsInt kSettleNodes = 1000;
+
 // HiGHS answers INF_OR_UBD where its relaxation has a ray and it has no
 // point to show (presolve, or a MIP's root): the same model without its
 // objective tells which. A point makes the model unbounded (with a ray of
 // the relaxation; for a MIP with rational data integer points lie along
 // it), none infeasible. Within what is left of MaxTime; no answer keeps
 // INF_OR_UBD. The quadratic case is left as it is.
-void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
+// Over integer columns without a finite bound its search may dive down
+// their branches until the time limit, and queueing the dive's open nodes
+// there takes time and memory in the square of its depth (a 5 second run
+// ran out of memory): those runs stop at kSettleNodes nodes, and an
+// unsettled run keeps the verdict it has.
+void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols, SolveOutcome &out) {
   Results &r = out.results;
   if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_INF_OR_UBD || !p.hessian.empty() ||
       out_of_time(highs, p)) {
@@ -1001,6 +1013,12 @@ void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
   if (n == 0 || Highs_changeColsCostByRange(highs, 0, n - 1, zero.data()) == kHighsStatusError ||
       Highs_changeObjectiveOffset(highs, 0) == kHighsStatusError ||
       Highs_setDoubleOptionValue(highs, "objective_bound", kInf) == kHighsStatusError) {
+    return;
+  }
+  const HighsInt max_nodes = p.int_param(Param::MIP_MaxNodes);
+  if (cols.open_integer &&
+      Highs_setIntOptionValue(highs, "mip_max_nodes",
+                              std::min<HighsInt>(max_nodes, kSettleNodes)) == kHighsStatusError) {
     return;
   }
   Highs_run(highs);
@@ -1017,6 +1035,7 @@ void settle_inf_or_ubd(void *highs, const Problem &p, SolveOutcome &out) {
     const HighsInt again = Highs_getModelStatus(highs);
     if (again == kHighsModelStatusOptimal || again == kHighsModelStatusInfeasible) run = again;
   }
+  Highs_setIntOptionValue(highs, "mip_max_nodes", max_nodes);
   switch (run) {
     case kHighsModelStatusOptimal:
       p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
@@ -1354,7 +1373,7 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
   // met the side: an unbounded MIP whose one point lies where 2.6e11 x5
   // meets terms of 0.05 answered INFEASIBLE, with room INF_OR_UBD. A point
   // of the model with room settles it.
-  settle_inf_or_ubd(highs, p, again);
+  settle_inf_or_ubd(highs, p, cols, again);
   if (again.code == TVX_ERROR_OKAY && again.results.status == TVX_STATUS_UNBOUNDED) {
     p.log().line(
         "HiGHS answered INFEASIBLE, but with room for the rounding of rows' sides the "
@@ -1663,7 +1682,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     settle_refused_point(highs, p, cols, scales, listener, out);
     settle_integer_rounding(highs, p, cols, integer_rounding, scales, listener, out);
   }
-  settle_inf_or_ubd(highs, p, out);
+  settle_inf_or_ubd(highs, p, cols, out);
 }
 
 DataLimits HighsEngine::limits() const {
