@@ -1968,6 +1968,20 @@ MODELS = {
         m.addConstr(0.002745 * x3 - 150 * x1 >= -587.55)
         m.addConstr(-0.0014274 * x3 - 7e14 * x2 + 2.3 * x0 == -1399999999999761.5)
         """, UNBOUNDED),
+    # 3 x0 - 15 x1 is a multiple of 3, and 3 x2 in [0, 1.5] never makes up
+    # the 1.75 left of the side; x3 is a ray of the relaxation. HiGHS's
+    # presolve answered INF_OR_UBD, without the objective INFEASIBLE, and
+    # its run without presolve to confirm that dived down the free integers'
+    # branches to the time limit, then ran out of memory queueing the
+    # dive's open nodes.
+    "lattice_over_free_integers_beside_a_ray_dived_without_end": ("""
+        m = Model()
+        x = [m.addVar(lb=-TVX.INFINITY, obj=2, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER),
+             m.addVar(ub=0.5),
+             m.addVar(lb=-TVX.INFINITY, ub=0, obj=1)]
+        m.addConstr(3 * x[0] - 15 * x[1] + 3 * x[2] == -7.25)
+        """, INFEASIBLE),
 }
 
 

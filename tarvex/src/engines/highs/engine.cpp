@@ -129,6 +129,8 @@ struct Columns {
   std::vector<int> split;
   bool mip = false;
   bool any_negated = false;
+  // A MIP with an integer column that lacks a finite bound on a side.
+  bool open_integer = false;
   // The costs HiGHS is handed are the model's times this (cost_scale);
   // objective values and duals come back divided by it.
   double scale = 1;
@@ -137,7 +139,7 @@ struct Columns {
   std::vector<double> unit;
 
   // HiGHS holds its own copy once the model is passed; the rest of the run
-  // reads only negated, split, unit and mip.
+  // reads only negated, split, unit, mip and open_integer.
   void drop_passed() noexcept {
     std::vector<double>().swap(cost);
     std::vector<double>().swap(lower);
@@ -174,6 +176,18 @@ double cost_scale(const Problem &p, bool mip) {
   const CostRange costs = cost_range(p.model);
   if (!mip || costs.largest == 0) return scale;
   return scale * raise_cost_scale(costs.smallest * scale, costs.largest * scale);
+}
+
+// Whether an integer column lacks a finite bound on a side: HiGHS's
+// reduced cost heuristic at the root looped past its time limit on such
+// columns at -1e10 and 8e9 (at a MIP feasibility tolerance of 1e-7 and
+// less, which doubles do not resolve there).
+bool unbounded_integer(const Columns &c) {
+  for (std::size_t j = 0; j < c.integrality.size(); ++j) {
+    if (c.integrality[j] == kHighsVarTypeInteger && (c.lower[j] == -kInf || c.upper[j] == kInf))
+      return true;
+  }
+  return false;
 }
 
 void split_free_integers(Columns &c) {
@@ -248,6 +262,7 @@ Columns columns_of(const Problem &p) {
   }
   if (c.mip && p.hessian.empty()) set_mip_units(c);
   split_free_integers(c);
+  c.open_integer = c.mip && unbounded_integer(c);
   return c;
 }
 
@@ -666,18 +681,6 @@ std::optional<std::vector<double>> ray(void *highs, std::size_t length, Get get)
   return values;
 }
 
-// Whether an integer column lacks a finite bound on a side: HiGHS's
-// reduced cost heuristic at the root looped past its time limit on such
-// columns at -1e10 and 8e9 (at a MIP feasibility tolerance of 1e-7 and
-// less, which doubles do not resolve there).
-bool unbounded_integer(const Columns &c) {
-  for (std::size_t j = 0; j < c.integrality.size(); ++j) {
-    if (c.integrality[j] == kHighsVarTypeInteger && (c.lower[j] == -kInf || c.upper[j] == kInf))
-      return true;
-  }
-  return false;
-}
-
 // Receives HiGHS's log and events (Listener), and gives it the options of
 // the problem; false when HiGHS refused either.
 bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
@@ -993,12 +996,22 @@ bool presolve_on(void *highs) {
 bool give_sides_room(void *highs, const Problem &p, const Columns &cols,
                      const std::vector<double> &scales);
 
+// The nodes of each run that settles INF_OR_UBD over unbounded integer
+// columns (settle_inf_or_ubd).
+constexpr HighsInt kSettleNodes = 1000;
+
 // HiGHS answers INF_OR_UBD where its relaxation has a ray and it has no
 // point to show (presolve, or a MIP's root): the same model without its
 // objective tells which. A point makes the model unbounded (with a ray of
 // the relaxation; for a MIP with rational data integer points lie along
 // it), none infeasible. Within what is left of MaxTime; no answer keeps
 // INF_OR_UBD. The quadratic case is left as it is.
+//
+// Over integer columns without a finite bound its search may dive down
+// their branches until the time limit, and queueing the dive's open nodes
+// there takes time and memory in the square of its depth (a 5 second run
+// ran out of memory): those runs stop at kSettleNodes nodes, and an
+// unsettled run keeps the verdict it has.
 void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
                        const std::vector<double> &scales, SolveOutcome &out) {
   Results &r = out.results;
@@ -1011,6 +1024,12 @@ void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
   if (n == 0 || Highs_changeColsCostByRange(highs, 0, n - 1, zero.data()) == kHighsStatusError ||
       Highs_changeObjectiveOffset(highs, 0) == kHighsStatusError ||
       Highs_setDoubleOptionValue(highs, "objective_bound", kInf) == kHighsStatusError) {
+    return;
+  }
+  const HighsInt max_nodes = p.int_param(Param::MIP_MaxNodes);
+  if (cols.open_integer &&
+      Highs_setIntOptionValue(highs, "mip_max_nodes",
+                              std::min<HighsInt>(max_nodes, kSettleNodes)) == kHighsStatusError) {
     return;
   }
   // Its presolve may leave that model unsettled too, or wrong: beside
@@ -1042,6 +1061,7 @@ void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
     p.log().line("With room for the rounding of rows' sides the model has a point.");
     run = kHighsModelStatusOptimal;
   }
+  Highs_setIntOptionValue(highs, "mip_max_nodes", max_nodes);
   switch (run) {
     case kHighsModelStatusOptimal:
       p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
