@@ -184,6 +184,15 @@ ROUNDED = ([("I", 0, INF, 1), ("C", -2 / 0.117, 3 / 0.117, 0), ("I", 0, 1, -1)],
 # one, branched on it until its bounds met, and aborted on an assertion; its
 # feasibility pump's sub-MIP aborted on another.
 BEYOND_HALVES = ([("I", 0, 9e15, 1)], TVX.MAXIMIZE, [], [])
+# A penalty of 7.87e18 beside costs of 2.4e-4, rows of 1e-3 beside lazy rows
+# of 2e7; unbounded along x4. HiGHS, asked for a point without the lazy
+# rows, answered one with integer x0 a third off a whole value.
+PENALTY_RAY = ([("I", 0, INF, 23610), ("C", 0, 1, 0.0002361), ("I", 0, 1, -0.1574),
+                ("I", 0, 1, -7.87e18), ("I", -INF, 0, -78.7), ("I", -INF, 0, -78.7),
+                ("I", -1, INF, 39.35), ("I", -1, INF, 0)], TVX.MAXIMIZE,
+               [([(2, 0.003), (0, 0.001), (3, 1), (4, -0.001), (5, -0.001)], ">=", 0.001),
+                ([(1, 0.2), (0, 0.30000000000000004), (2, -0.1), (5, 0.2)], "==", 0.2),
+                ([(6, 2600), (7, -5200)], "==", -2600)], [])
 
 # x5 in [0.25, 2.5] and x4 in {0, 1} beside 1.7e7 in a lazy equality that
 # leaves x0 >= 0 the one value 0, whose other lazy row wants x0 >= 0.75:
@@ -436,7 +445,8 @@ def test_a_cut_far_from_1_acts_as_the_row_up_front(model, rows, optimum, where):
     (FREE_COSTED, [([(0, 1)], "<=", 7.5)]),
     (EVEN_LATTICE, [([(3, 1), (2, 1)], ">=", -2.5)]),
     (RISING, [([(0, -1e9), (3, 0.0007973)], "<=", -999999999.9998007)]),
-], ids=["a free integer", "a ray of integers", "a one-sided row of 1e9"])
+    (PENALTY_RAY, [([(1, 2e7)], ">=", 7.5e6), ([(0, -2000), (7, -1000), (1, -1500)], ">=", -3250)]),
+], ids=["a free integer", "a ray of integers", "a one-sided row of 1e9", "a penalty of 7.87e18"])
 @pytest.mark.parametrize("where", ["front", "mipsol"])
 def test_a_lazy_row_the_ray_keeps_leaves_the_model_unbounded(model, rows, where):
     m, _, results = solve_model(model, rows, where)

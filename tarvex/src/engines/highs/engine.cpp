@@ -1510,20 +1510,33 @@ void settle_rounded_sides(void *highs, const Problem &p, const Columns &cols,
 // presolve, took the same bound for infeasible; at 0.25 the row holds
 // within 7e-9. Not within a tolerance of the bound: the move is the
 // column's own share of the side's rounding, 3.5e-5 of x4 in any units.
+// An optimum whose point HiGHS itself finds infeasible the same: presolve
+// reduced 0.2 x1 + 0.30000000000000004 x0 - 0.1 x2 + 0.2 x5 == 0.2 to
+// nothing and answered OPTIMAL with integer x0 a third off a whole value,
+// where without presolve x0 = x2 = 1 holds.
 void settle_solve_error(void *highs, const Problem &p, const Columns &cols,
                         const std::vector<double> &scales, const Listener &listener,
                         SolveOutcome &out) {
   Results &r = out.results;
-  if (!cols.mip || Highs_getModelStatus(highs) != kHighsModelStatusSolveError) return;
+  const HighsInt status = Highs_getModelStatus(highs);
+  const bool refused = status == kHighsModelStatusSolveError;
+  if (!cols.mip ||
+      !(refused || (status == kHighsModelStatusOptimal &&
+                    int_info(highs, "primal_solution_status") == kHighsSolutionStatusInfeasible))) {
+    return;
+  }
   if (r.x && point_violation(p, *r.x).empty()) {
-    p.log().line(
-        "HiGHS refused its optimum by its absolute tolerance; it keeps to the rows "
-        "relative to their terms.");
+    if (refused) {
+      p.log().line(
+          "HiGHS refused its optimum by its absolute tolerance; it keeps to the rows "
+          "relative to their terms.");
+    }
     return;
   }
   if (!out_of_time(highs, p) && !p.context.stop_requested()) {
-    p.log().line(
-        "HiGHS refused its optimum, which breaks the model: solving again without presolve.");
+    p.log().line(refused ? "HiGHS refused its optimum, which breaks the model: solving again "
+                           "without presolve."
+                         : "HiGHS's optimum breaks the model: solving again without presolve.");
     Options o(highs, p.log());
     o.text("presolve", "off");
     if (o.ok() && Highs_clearSolver(highs) != kHighsStatusError) {
@@ -1542,6 +1555,8 @@ void settle_solve_error(void *highs, const Problem &p, const Columns &cols,
       "HiGHS's refused optimum keeps to the model with its columns moved onto the bounds "
       "it breaks.");
   r.x = std::move(x);
+  // HiGHS's objective is the unmoved point's.
+  r.primal_obj.reset();
 }
 
 // HiGHS checks each point of its MIP search once postsolved against
