@@ -896,6 +896,14 @@ def held_by_a_lazy_row():
     return m, x
 
 
+def under_the_rounding_of_a_lazy_row():
+    """min 3 x0 + x1 over an integer x0 in [0, 1] and a binary x1; the lazy
+    row below holds x1 at 1, and x0 = 0 meets it."""
+    m = Model()
+    x = [m.addVar(ub=1, obj=3, vtype=TVX.INTEGER), m.addVar(obj=1, vtype=TVX.BINARY)]
+    return m, x
+
+
 def beyond_rounding(terms, sense, rhs, values):
     """Whether the row breaks beyond the rounding of its terms at values."""
     size = max([abs(c * values[j]) for j, c in terms] + [abs(rhs), 1.0])
@@ -923,6 +931,10 @@ HELD = [
     ("by the lazy row itself", held_by_a_lazy_row,
      [([(1, -254310000000.0), (0, 2.9892324e-06)], "==", -254310000000.0)], beyond_small_terms,
      -100.0),
+    # -3e14 - 0.003 x0 rounds to the side at x0 = 1 as well, which held x0
+    # there: 4.
+    ("not a term under the rounding of the side", under_the_rounding_of_a_lazy_row,
+     [([(1, -3e14), (0, -0.003)], "<=", -3e14)], beyond_rounding, 1.0),
 ]
 
 

@@ -279,6 +279,17 @@ def ray_down_free_integers(unit, factor):
         m.addConstr(0.5 * x[3] + x[1] <= 3)
         m.addConstr(%r * x[0] - 1.5 * x[6] - 2 * x[2] + 2 * x[3] <= 14.634)
         """ % (-3e14 / unit, factor, 1 / unit, 3 / unit, -2 / unit)
+def term_under_the_rounding_of_a_big_m(vtype):
+    # -0.003 x0 - 3e14 x1 reaches -0.009 only at x1 = 1, so the side went
+    # to -3e14, the multiple of 3e14 below x0's window; -3e14 - 0.003 x0,
+    # summed in doubles, met it at x0 = 1 too, and x0 was held there.
+    return """
+        m = Model()
+        x0 = m.addVar(ub=1, obj=-3, vtype=%s)
+        x1 = m.addVar(obj=1, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-3e14 * x1 - 0.003 * x0 <= -0.009)
+        """ % vtype
 
 
 # A model's answer in MODELS that is a status with no optimum.
@@ -1982,6 +1993,29 @@ MODELS = {
              m.addVar(lb=-TVX.INFINITY, ub=0, obj=1)]
         m.addConstr(3 * x[0] - 15 * x[1] + 3 * x[2] == -7.25)
         """, INFEASIBLE),
+    "integer_under_the_rounding_of_a_big_m": (
+        term_under_the_rounding_of_a_big_m("TVX.INTEGER"), 1),
+    "continuous_column_under_the_rounding_of_a_big_m": (
+        term_under_the_rounding_of_a_big_m("TVX.CONTINUOUS"), 1),
+    # The same in other units, among other rows: CBC's search held x0 at 1,
+    # and its optimum was 2.33e8 short of (0, 1, 3, 3) with x6 = -563.6.
+    "integer_under_the_rounding_of_a_big_m_in_other_units": ("""
+        m = Model()
+        x = [m.addVar(ub=1, obj=-3e8, vtype=TVX.INTEGER),
+             m.addVar(obj=1e8, vtype=TVX.BINARY),
+             m.addVar(ub=3, obj=3e8, vtype=TVX.INTEGER),
+             m.addVar(lb=2, ub=3, obj=2e8, vtype=TVX.SEMIINT),
+             m.addVar(ub=13440.860215053763, obj=-7440.000000000001),
+             m.addVar(ub=41.49377593360995, obj=-21690000),
+             m.addVar(lb=-TVX.INFINITY, ub=2173.913043478261, obj=-276000),
+             m.addVar(),
+             m.addVar(obj=-3e14)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-23.700000000000003 * x[7] + 23.700000000000003 * x[1] - 15.8 * x[2] == -63.2)
+        m.addConstr(-3e14 * x[1] - 0.003 * x[0] <= -0.009000000000000001)
+        m.addConstr(0.0723 * x[5] + 3e6 * x[8] - 0.00414 * x[6] + 3 * x[1] + 0.0001488 * x[4]
+                    + x[7] - 3 * x[3] - x[0] == -2)
+        """, 1755555555.5555556),
 }
 
 

@@ -386,9 +386,10 @@ void SearchHooks::hold_forced(const std::vector<int> &ind, const std::vector<dou
   const auto [low, high] = activity_range(ind, val, f_);
   const bool least = std::isfinite(low) && low == ub;
   if (!least && !(std::isfinite(high) && high == lb)) return;
+  const double slack = rounded_slack(ind, val, f_, least);
   for (std::size_t k = 0; k < ind.size(); ++k) {
     const auto j = to_size(ind[k]);
-    if (!(f_.col_lb[j] < f_.col_ub[j])) continue;
+    if (!(f_.col_lb[j] < f_.col_ub[j]) || !held_at_end(f_, ind[k], val[k], slack)) continue;
     const double value = (val[k] > 0) == least ? f_.col_lb[j] : f_.col_ub[j];
     const std::vector<double> one{1.0};
     const double scale = cut_scale(one, value, value);

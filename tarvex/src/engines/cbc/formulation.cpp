@@ -188,7 +188,8 @@ void state_switches(Formulation &f) {
 // the most its terms reach (3 x1 + 0.5 x3 == 0 over x1, x3 >= 0), are
 // fixed there: CLP meets such a row within its tolerance (x3 = 1.7e-9),
 // which a term of 7200 x3 in another row turned into a move of 1.25e-5
-// that the model makes at no exact point.
+// that the model makes at no exact point. Not one whose move fits in what
+// the rounding of the terms' sum hid (held_at_end).
 void fix_forced_columns(Formulation &f) {
   for (int i = 0; i < f.rows.getNumRows(); ++i) {
     const CoinShallowPackedVector row = f.rows.getVector(i);
@@ -198,8 +199,9 @@ void fix_forced_columns(Formulation &f) {
     const bool least = range.first == f.row_ub[to_size(i)];
     const bool most = range.second == f.row_lb[to_size(i)];
     if (!(least || most) || !std::isfinite(least ? range.first : range.second)) continue;
+    const double slack = rounded_slack(ind, val, f, least);
     for (std::size_t k = 0; k < ind.size(); ++k) {
-      if (val[k] == 0) continue;
+      if (val[k] == 0 || !held_at_end(f, ind[k], val[k], slack)) continue;
       const auto j = to_size(ind[k]);
       const double end = (val[k] > 0) == least ? f.col_lb[j] : f.col_ub[j];
       f.col_lb[j] = f.col_ub[j] = end;
@@ -453,6 +455,28 @@ std::pair<double, double> activity_range(const std::vector<int> &ind,
   }
   // inf - inf cannot arise: each side sums terms of one sign of infinity.
   return {low, high};
+}
+
+double rounded_slack(const std::vector<int> &ind, const std::vector<double> &val,
+                     const Formulation &f, bool least) {
+  double sum = 0, lost = 0;
+  for (std::size_t k = 0; k < ind.size(); ++k) {
+    const double a = val[k], lb = f.col_lb[to_size(ind[k])], ub = f.col_ub[to_size(ind[k])];
+    const double end = (a > 0) == least ? lb : ub;
+    const double term = a * end;
+    const double next = sum + term;
+    const double back = next - sum;
+    // The product's error and the addition's (two-sum), both exact.
+    lost += std::fma(a, end, -term) + ((sum - (next - back)) + (term - back));
+    sum = next;
+  }
+  return least ? -lost : lost;
+}
+
+bool held_at_end(const Formulation &f, int j, double a, double slack) {
+  const auto c = to_size(j);
+  const double move = f.integer[c] ? 1 : f.col_ub[c] - f.col_lb[c];
+  return !(slack > 0 && std::fabs(a) * move <= slack);
 }
 
 Formulation formulate(const Store &model, double tolerance) {

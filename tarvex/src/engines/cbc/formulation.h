@@ -146,6 +146,19 @@ Formulation formulate(const Store &model, double tolerance);
 std::pair<double, double> activity_range(const std::vector<int> &ind,
                                          const std::vector<double> &val, const Formulation &f);
 
+// Where a side is the least (least) or else the most of a.x that
+// activity_range sums: how far inside that side the exact sum lies, what
+// the rounding of the sum hid (0 or less where the side is met exactly or
+// beyond it).
+double rounded_slack(const std::vector<int> &ind, const std::vector<double> &val,
+                     const Formulation &f, bool least);
+
+// Whether such a side holds column j of coefficient a at its end: not
+// where its move (a step of an integer column, the range of another) fits
+// in the slack. -3e14 x1 - 0.003 x0 <= -3e14 summed to its side at x0 = 1
+// and held x0 there, where x0 = 0 meets it as well.
+bool held_at_end(const Formulation &f, int j, double a, double slack);
+
 }  // namespace tvx
 
 #endif
