@@ -2016,6 +2016,41 @@ MODELS = {
         m.addConstr(0.0723 * x[5] + 3e6 * x[8] - 0.00414 * x[6] + 3 * x[1] + 0.0001488 * x[4]
                     + x[7] - 3 * x[3] - x[0] == -2)
         """, 1755555555.5555556),
+    # A cost of 1e-9 beside 1e5, under the engines' dual tolerance however
+    # the costs are scaled, is worth 5e-6 over x4's range: x4 was left at
+    # its lower bound 2500 (the model in units ten times larger, a cost of
+    # 1e-4 over [0.25, 2.5], kept it). CBC's paths; the second model's
+    # default path is HiGHS's.
+    "tiny_cost_over_a_wide_range_in_other_units": ("""
+        m = Model()
+        x = []
+        x.append(m.addVar(lb=-2.0, ub=4.0, obj=3.0, vtype=TVX.INTEGER))
+        x.append(m.addVar(ub=6e-05, obj=-100000.0))
+        x.append(m.addVar(lb=-TVX.INFINITY))
+        x.append(m.addVar(lb=-TVX.INFINITY, ub=3.0, obj=-0.2, vtype=TVX.INTEGER))
+        x.append(m.addVar(lb=2500.0, ub=25000.0, obj=1e-09))
+        x.append(m.addVar(ub=1.0, obj=-5.0, vtype=TVX.BINARY))
+        x.append(m.addVar(ub=1.0, obj=-100000.0, vtype=TVX.BINARY))
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(100.0 * x[0] - 200.0 * x[3] + 4800000.0 * x[2] >= -300.0)
+        m.addConstr(24000.0 * x[2] == 0.0)
+        m.addConstr(24000.0 * x[2] + x[0] - 2.0 * x[3] + 100000.0 * x[1] <= -1.0)
+        m.addConstr(0.001 * x[4] - 10000000.0 * x[5] - 0.24 * x[2] - 9.999999999999999e-06 * x[3]
+                    - 10000.0 * x[6] <= 7.4999899999999995)
+        m.addSOS(TVX.SOS_TYPE1, [x[2], x[1], x[3], x[0]], [3, 4, 5, 7])
+        """, -0.2 + 1e-09 * (7.4999899999999995 + 9.999999999999999e-06) / 0.001),
+    "tiny_cost_over_a_wide_range_beside_integers": ("""
+        m = Model()
+        x0 = m.addVar(lb=-2.0, ub=4.0, obj=3.0, vtype=TVX.INTEGER)
+        x1 = m.addVar(ub=6e-05, obj=-100000.0)
+        x2 = m.addVar(lb=-5.0, ub=3.0, obj=-0.2, vtype=TVX.INTEGER)
+        x3 = m.addVar(lb=2500.0, ub=25000.0, obj=1e-09)
+        x4 = m.addVar(ub=1.0, obj=-5.0, vtype=TVX.BINARY)
+        x5 = m.addVar(ub=1.0, obj=-100000.0, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x0 - 2.0 * x2 + 100000.0 * x1 <= -1.0)
+        m.addConstr(0.001 * x3 - 10000000.0 * x4 - 1e-05 * x2 - 10000.0 * x5 <= 7.49999)
+        """, 3.0 * 4 - 0.2 * 3 + 1e-09 * (7.49999 + 3e-05) / 0.001),
 }
 
 

@@ -223,6 +223,23 @@ double small_unit(double lb, double ub) {
   return std::exp2(std::round(std::log2(bound)));
 }
 
+double tiny_cost_unit(double lb, double ub, double cost, double largest_cost,
+                      double largest_coefficient) {
+  if (cost == 0 || !(std::fabs(cost) * kLargestRaisedCost < kSmallestToldCost * largest_cost)) {
+    return 1;
+  }
+  if (!std::isfinite(finite_or_inf(lb)) || !std::isfinite(finite_or_inf(ub))) return 1;
+  // No larger than the raise at the ceiling needs: the column's cost stays
+  // the smallest, and the other costs keep the raise they had.
+  double k = std::min(std::round(std::log2(std::max(std::fabs(lb), std::fabs(ub)))),
+                      std::ceil(std::log2(kSmallestToldCost * largest_cost / kLargestRaisedCost /
+                                          std::fabs(cost))));
+  if (largest_coefficient > 0) {
+    k = std::min(k, std::floor(std::log2(kLargestRaisedCoefficient / largest_coefficient)));
+  }
+  return k > 0 ? std::exp2(k) : 1;
+}
+
 double tiny_cost_scale(const Store &model) {
   constexpr double kTiny = 1.0 / 1024;
   const double largest = cost_range(model).largest;

@@ -522,11 +522,12 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
 // more than HiGHS does, though (formulation.h).
 constexpr double kCbcLargestCost = 1e20;
 
-// The model with its continuous columns boxed in small units stated in
-// those units (solve/prepare.h, small_unit): bounds, costs, coefficients
-// and start. unit: per column, its unit; empty, and no model, when every
-// one is 1. A column of an indicator keeps its units: the store cannot
-// restate an indicator's row.
+// The model with its continuous columns boxed in small units, or of tiny
+// costs, stated in those units (solve/prepare.h, small_unit and
+// tiny_cost_unit): bounds, costs, coefficients and start. unit: per
+// column, its unit; empty, and no model, when every one is 1. A column of
+// an indicator keeps its units: the store cannot restate an indicator's
+// row.
 std::unique_ptr<Store> in_small_units(const Store &model, std::vector<double> &unit) {
   unit.clear();
   if (!model.qterms().val.empty() || model.num_psd_vars() > 0) return nullptr;
@@ -538,9 +539,20 @@ std::unique_ptr<Store> in_small_units(const Store &model, std::vector<double> &u
     kept[to_size(g.binvar[to_size(k)])] = 1;
     for (int e = 0; e < g.terms.length(k); ++e) kept[to_size(g.terms.index(k)[e])] = 1;
   }
+  const Rows &rows = model.rows();
+  std::vector<double> largest(n, 0.0);
+  for (int i = 0; i < model.num_rows(); ++i) {
+    for (int e = 0; e < rows.terms.length(i); ++e) {
+      double &a = largest[to_size(rows.terms.index(i)[e])];
+      a = std::max(a, std::fabs(rows.terms.value(i)[e]));
+    }
+  }
+  const double largest_cost = cost_range(model).largest;
   for (std::size_t j = 0; j < n; ++j) {
     if (v.type[j] != 'C' || kept[j]) continue;
-    const double u = small_unit(v.solve_lb(static_cast<int>(j)), v.solve_ub(static_cast<int>(j)));
+    const double lb = v.solve_lb(static_cast<int>(j)), ub = v.solve_ub(static_cast<int>(j));
+    double u = small_unit(lb, ub);
+    if (u == 1) u = tiny_cost_unit(lb, ub, v.obj[j], largest_cost, largest[j]);
     if (u == 1) continue;
     if (unit.empty()) unit.assign(n, 1.0);
     unit[j] = u;
@@ -558,7 +570,6 @@ std::unique_ptr<Store> in_small_units(const Store &model, std::vector<double> &u
   }
   std::vector<int> row, col;
   std::vector<double> val;
-  const Rows &rows = model.rows();
   for (int i = 0; i < model.num_rows(); ++i) {
     for (int e = 0; e < rows.terms.length(i); ++e) {
       const int j = rows.terms.index(i)[e];
