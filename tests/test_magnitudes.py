@@ -1968,6 +1968,24 @@ MODELS = {
         m.addConstr(0.002745 * x3 - 150 * x1 >= -587.55)
         m.addConstr(-0.0014274 * x3 - 7e14 * x2 + 2.3 * x0 == -1399999999999761.5)
         """, UNBOUNDED),
+    # The objective in units of 1/0.003 (x0 in 986200, x4 in 2.471, x5 in
+    # 1e-4 of the model's): x7 = -3 beats x1 = 1, x4 = 2, x7 = -1 by the
+    # 1e-5 x4 that x5 then makes up, 1.5e-7 here. CBC's cutoff increment of
+    # 1e-5 in the objective as handed (times 8) cut it off: 3.4997 for
+    # 3.49965 on every path, the objective's factor taken out.
+    "better_point_within_the_cutoff_increment_in_other_units": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [1.013993104846887e-06, 0, -2, -1e-07, 0.8093889113719142, 0, 0, -inf]
+        ub = [4.055972419387548e-06, 1, 1, 1.5, inf, 1e5, 1, inf]
+        obj = [-8875.8, -0.006, 0, 0, 0.014826, 7.5e-07, 3, -0.003]
+        kind = "SBCBSCBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(8)]
+        m.addConstr(4.942 * x[4] + 2 * x[1] + x[2] - x[3] - 3 * x[7] == 9)
+        m.addConstr(-3 * x[2] + 7.413 * x[4] + 986200 * x[0] + 2 * x[3] - x[1] <= 12)
+        m.addConstr(1e-4 * x[5] + 2.5e9 * x[6] - 2.471e-05 * x[4] - 1e-4 * x[2] >= 4.99986)
+        m.addSOS(TVX.SOS_TYPE2, [x[2], x[4], x[1]], [4, 7, 9])
+        """, -8875.8 * 4.055972419387548e-06 + 7.5e-07 * 49998.6 + 0.009),
 }
 
 
