@@ -2051,6 +2051,45 @@ MODELS = {
         m.addConstr(x0 - 2.0 * x2 + 100000.0 * x1 <= -1.0)
         m.addConstr(0.001 * x3 - 10000000.0 * x4 - 1e-05 * x2 - 10000.0 * x5 <= 7.49999)
         """, 3.0 * 4 - 0.2 * 3 + 1e-09 * (7.49999 + 3e-05) / 0.001),
+    # The objective in units of 1/0.003 (x0 in 986200, x4 in 2.471, x5 in
+    # 1e-4 of the model's): x7 = -3 beats x1 = 1, x4 = 2, x7 = -1 by the
+    # 1e-5 x4 that x5 then makes up, 1.5e-7 here. CBC's cutoff increment of
+    # 1e-5 in the objective as handed (times 8) cut it off: 3.4997 for
+    # 3.49965 on every path, the objective's factor taken out.
+    "better_point_within_the_cutoff_increment_in_other_units": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [1.013993104846887e-06, 0, -2, -1e-07, 0.8093889113719142, 0, 0, -inf]
+        ub = [4.055972419387548e-06, 1, 1, 1.5, inf, 1e5, 1, inf]
+        obj = [-8875.8, -0.006, 0, 0, 0.014826, 7.5e-07, 3, -0.003]
+        kind = "SBCBSCBI"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(8)]
+        m.addConstr(4.942 * x[4] + 2 * x[1] + x[2] - x[3] - 3 * x[7] == 9)
+        m.addConstr(-3 * x[2] + 7.413 * x[4] + 986200 * x[0] + 2 * x[3] - x[1] <= 12)
+        m.addConstr(1e-4 * x[5] + 2.5e9 * x[6] - 2.471e-05 * x[4] - 1e-4 * x[2] >= 4.99986)
+        m.addSOS(TVX.SOS_TYPE2, [x[2], x[4], x[1]], [4, 7, 9])
+        """, -8875.8 * 4.055972419387548e-06 + 7.5e-07 * 49998.6 + 0.009),
+    # x3 in units of 1.3e-5 of the model's: its cost 3.9e-9, within CLP's
+    # dual tolerance, is worth 9e-4 over its range, and the penalty of
+    # 3.3e7 on x7, held at 0, left no raise of the costs: x3 stayed at its
+    # lower bound, 9.0003 on every path.
+    "small_cost_over_a_wide_semi_continuous_range_beside_a_penalty": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [-3, -inf, 0, 76923.07692307692, 0, 0, 0, 0]
+        ub = [-1, inf, 1, 307692.3076923077, 1, 1, 4, 1]
+        obj = [-3, -0.46, -3, 3.9e-09, -2000, 0.1, -1, -3.3e7]
+        kind = "NCBSBBNB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(8)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x[6] + 2300 * x[1] + x[5] + 1000 * x[7] >= -1)
+        m.addConstr(-0.026 * x[3] + 1000 * x[0] - 1000 * x[6] + 1000 * x[5] + 3000 * x[4]
+                    + 4.6e6 * x[1] + 1000 * x[2] <= -3000)
+        m.addConstr(x[0] >= -4)
+        m.addConstr(x[2] - 2 * x[4] - x[6] + x[0] + x[5] + 2300 * x[1] <= 2)
+        m.addSOS(TVX.SOS_TYPE1, [x[5], x[3], x[1], x[6], x[4]], [1, 2, 5, 6, 9])
+        m.addSOS(TVX.SOS_TYPE2, [x[5], x[2], x[4], x[6], x[0]], [2, 5, 6, 7, 8])
+        """, 9 + 3.9e-09 * 307692.3076923077),
 }
 
 

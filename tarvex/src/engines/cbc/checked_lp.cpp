@@ -31,9 +31,11 @@ constexpr int kCleanupDualInfeasible = 12;
 // unscaled reduced costs break optimality, alone or with the rows.
 constexpr int kUnscaledDualInfeasible = 3;
 constexpr int kUnscaledBothInfeasible = 4;
-// A reduced cost at or below this share of the largest cost is rounding,
-// whatever its column's range.
+// A reduced cost at or below this share of the largest cost that reaches
+// it is rounding, whatever its column's range.
 constexpr double kReducedCostNoise = 1e-12;
+// OsiSolverInterface::getBasisStatus's status of a basic column.
+constexpr int kBasic = 1;
 // How far beyond the dual tolerance the costs raise the smallest idle
 // reduced cost.
 constexpr double kBeyondTolerance = 16;
@@ -418,8 +420,15 @@ double CheckedClp::idle_reduced_cost() const {
   getDblParam(OsiDualTolerance, dual_tolerance);
   const int n = getNumCols();
   const double *cost = getObjCoefficients();
+  // A reduced cost carries the rounding of the costs that reach it, its
+  // own and the basic columns' through the duals: a penalty held at its
+  // bound reaches no other (a cost of 3.3e7 hid one of 3.9e-9 over 2.3e5).
+  std::vector<int> column_status(to_size(n)), row_status(to_size(getNumRows()));
+  getBasisStatus(column_status.data(), row_status.data());
   double largest = 0;
-  for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(cost[j]));
+  for (int j = 0; j < n; ++j) {
+    if (column_status[to_size(j)] == kBasic) largest = std::max(largest, std::fabs(cost[j]));
+  }
   const double infinity = getInfinity(), sense = getObjSense();
   SmallestIdle idle(kReducedCostNoise * largest, dual_tolerance, infinity);
   const double *d = getReducedCost();
@@ -432,6 +441,7 @@ double CheckedClp::idle_reduced_cost() const {
     // one above 0 as it falls.
     const double reduced = sense * d[j];
     const bool at_lower = x[j] <= lower[j], at_upper = x[j] >= upper[j];
+    if (std::fabs(reduced) <= kReducedCostNoise * std::fabs(cost[j])) continue;
     idle.add(at_lower && reduced < 0   ? -reduced
              : at_upper && reduced > 0 ? reduced
                                        : 0,
@@ -466,14 +476,35 @@ void CheckedClp::solve_with_costs_raised(double reduced) {
   const int n = getNumCols();
   const double *given = getObjCoefficients();
   const std::vector<double> cost(given, given + n);
+  const double wanted = std::ceil(std::log2(kBeyondTolerance * dual_tolerance / reduced));
+  // A column left at a bound whose raised cost would pass the ceiling (a
+  // penalty) is held there, free of cost, for the raised solve: its cost
+  // caps the raise no more.
+  std::vector<int> column_status(to_size(n)), row_status(to_size(getNumRows()));
+  getBasisStatus(column_status.data(), row_status.data());
+  const std::vector<double> x(getColSolution(), getColSolution() + n);
+  std::vector<int> held;
   double largest = 0;
-  for (double c : cost) largest = std::max(largest, std::fabs(c));
-  const double raise = std::min(std::ceil(std::log2(kBeyondTolerance * dual_tolerance / reduced)),
-                                std::floor(std::log2(kLargestRaisedCost / largest)));
+  for (int j = 0; j < n; ++j) {
+    const double c = std::fabs(cost[to_size(j)]);
+    if (column_status[to_size(j)] != kBasic && c * std::exp2(wanted) > kLargestRaisedCost) {
+      held.push_back(j);
+    } else {
+      largest = std::max(largest, c);
+    }
+  }
+  const double raise =
+      largest > 0 ? std::min(wanted, std::floor(std::log2(kLargestRaisedCost / largest))) : wanted;
   // Where the largest cost is at the ceiling already, nothing is raised.
   if (!(reduced * std::exp2(raise) > dual_tolerance)) return;
   std::vector<double> raised(cost);
   for (double &c : raised) c *= std::exp2(raise);
+  std::vector<double> lower(getColLower(), getColLower() + n);
+  std::vector<double> upper(getColUpper(), getColUpper() + n);
+  for (int j : held) {
+    raised[to_size(j)] = 0;
+    setColBounds(j, x[to_size(j)], x[to_size(j)]);
+  }
   // The cutoff is in terms of the costs as given.
   double limit = 0;
   getDblParam(OsiDualObjectiveLimit, limit);
@@ -482,6 +513,7 @@ void CheckedClp::solve_with_costs_raised(double reduced) {
   setObjective(raised.data());
   clp_solve(false);
   setObjective(cost.data());
+  for (int j : held) setColBounds(j, lower[to_size(j)], upper[to_size(j)]);
   setDblParam(OsiDualObjectiveLimit, limit);
   clp_solve(false);
 }

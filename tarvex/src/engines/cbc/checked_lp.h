@@ -96,7 +96,10 @@
 // its range (one without end, whatever it is) exceeds the tolerance is
 // solved again by the primal simplex with its costs raised (by a power of
 // two, to kLargestRaisedCost at most) until that reduced cost lies beyond
-// the tolerance, then once more from there with its own.
+// the tolerance, then once more from there with its own. A column left at
+// a bound whose raised cost would pass that (a penalty avoided) is held
+// there without its cost meanwhile: a penalty of 3.3e7 at 0 left x3's cost
+// of 3.9e-9 over [76923, 307692] unraised, 9e-4 short.
 //
 // CLP meets a row within its tolerance, absolutely, which a row whose terms
 // cancel cannot be met to once their ulp lies beyond it (in the units of

@@ -138,6 +138,9 @@ std::vector<double> complete_start(const Problem &p, const Formulation &f,
   return start;
 }
 
+// The share of the largest cost an objective's value carries in rounding.
+constexpr double kCostRounding = 1e-12;
+
 // The candidates strong branching tries at a node, as CBC's own default.
 constexpr int kStrongCandidates = 5;
 
@@ -152,6 +155,16 @@ void set_limits(CbcModel &cbc, const Problem &p, const Formulation &f, double se
   cbc.setIntegerTolerance(p.param(Param::MIP_IntegerTolerance));
   cbc.setAllowableGap(f.scale * p.param(Param::MIP_GapAbs));
   cbc.setAllowableFractionGap(p.param(Param::MIP_GapRel));
+  // CBC cuts off all within its increment of the incumbent, an absolute
+  // gap in the costs as handed: no wider than the one asked for (at its own
+  // 1e-5, an objective handed at 0.024 of the model's lost 5e-5 of it), nor
+  // narrower than the rounding its largest cost carries, which would take
+  // a point better by noise (a cost of 1e8 on a column 4.6e-18 below its
+  // bound) for a better point.
+  double largest = 0;
+  for (double c : f.cost) largest = std::max(largest, std::fabs(c));
+  const double asked = std::max(f.scale * p.param(Param::MIP_GapAbs), kCostRounding * largest);
+  cbc.setCutoffIncrement(std::min(cbc.getCutoffIncrement(), asked));
   const double cutoff = p.param(Param::MIP_Cutoff);
   if (std::fabs(cutoff) < kInfinity) {
     cbc.setCutoff(f.direction * f.scale * (cutoff - p.model.objcon()));
