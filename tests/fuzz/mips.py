@@ -934,13 +934,17 @@ def _fix_singletons(lower, upper, rows):
     other columns fixed) fixes at the value it gives, as the engines'
     presolve does: linprog meets 3 x1 == 3 at x1 = 1 - 8e-12, which
     2038000 x1 + 0.0163 x0 <= 2038000.0326 turns into a move of 0.001 in
-    x0. None when such a value lies outside the column's bounds."""
+    x0. None when such a value lies outside the column's bounds. Where the
+    rounding of the side and the fixed terms moves the value further than
+    linprog's own slack, the column keeps a box of that reach about it
+    instead (a value within the bounds), for the piece's sides to decide."""
     lower, upper = list(lower), list(upper)
+    boxed = set()
     changed = True
     while changed:
         changed = False
-        for *terms, sense, rhs in rows:
-            if sense != "==":
+        for r, (*terms, sense, rhs) in enumerate(rows):
+            if sense != "==" or r in boxed:
                 continue
             free = {j for j, c in terms if c != 0 and lower[j] != upper[j]}
             if len(free) != 1:
@@ -957,10 +961,19 @@ def _fix_singletons(lower, upper, rows):
             # leaves 2.8 x3 == 0.69999981 of -3.03e9 x0 + 2.8 x3 ==
             # -3029999999.3, x3 = 0.2499999 beside its bound of 0.25.
             noise = FIXED_NOISE * math.fsum(abs(p) for p in [rhs] + fixed) / abs(a) if fixed else 0.0
-            allowed = max(ROW_SLACK * max(1.0, abs(value)), noise)
+            slack = ROW_SLACK * max(1.0, abs(value))
+            allowed = max(slack, noise)
             if value < lower[j] - allowed or value > upper[j] + allowed:
                 return None
-            lower[j] = upper[j] = min(max(value, lower[j]), upper[j])
+            if noise > slack and lower[j] < value < upper[j]:
+                # -4e-5 x0 + 850000 x1 == 3400000.00008 at x1 = 4 puts x0 at
+                # -2.0000036, which breaks x1 - 2 x0 <= 8 by 7e-6; as
+                # written x0 = -2 meets both.
+                lower[j] = max(lower[j], value - noise)
+                upper[j] = min(upper[j], value + noise)
+                boxed.add(r)
+            else:
+                lower[j] = upper[j] = min(max(value, lower[j]), upper[j])
             changed = True
     return lower, upper
 
