@@ -702,8 +702,7 @@ bool prepare(void *highs, const Problem &p, const Columns &cols, bool lp,
   }
   set_options(options, p, lp, cols.mip, cols.scale);
   if (cols.mip) set_mip_data_options(options, p, scales, cols.unit);
-  if (cols.mip && unbounded_integer(cols))
-    options.flag("mip_heuristic_run_root_reduced_cost", false);
+  if (cols.open_integer) options.flag("mip_heuristic_run_root_reduced_cost", false);
   if (!options.ok()) out.code = TVX_ERROR_PARAM_SET_ERROR;
   return options.ok();
 }
@@ -1134,7 +1133,7 @@ bool has_point(void *highs, const Problem &p, const Columns &cols) {
 // the search (an error in out where it cannot be).
 bool unbounded_first(void *highs, const Problem &p, const Columns &cols, Listener &listener,
                      SolveOutcome &out) {
-  if (!cols.mip || !p.hessian.empty() || !unbounded_integer(cols)) return false;
+  if (!cols.open_integer || !p.hessian.empty()) return false;
   const bool has_ray = relaxation_has_ray(highs, p, cols);
   if (has_ray && has_point(highs, p, cols)) {
     p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
