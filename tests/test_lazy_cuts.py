@@ -287,6 +287,14 @@ LAZY_ROUNDING = ([("C", 0, 3, 0), ("I", 0, 1, 0), ("I", -INF, 4, 0), ("I", 0, IN
                   ([(2, 1e7), (4, -1.5e7), (5, 1.5e7), (7, -5e6)], ">=", -1e7),
                   ([(4, 1217), (6, 3651), (1, -1217)], ">=", 10953)],
                  [([0, 3, 4], [4, 6, 9])])
+# CBC's own cut x4 <= 0.251 + 999.749 x5 comes scaled to 2.7e-6 x4 - 0.0027 x5
+# >= -6.8e-7, a side its flow cover generator took for zero: x4 <= 999.749
+# x5 cut off x5 = 0, the only choice the lazy equality leaves: INFEASIBLE.
+SIDE_OF_A_SCALED_CUT = ([("C", 0, 4, 3e-4), ("C", -INF, 4, 3), ("I", 0, 1, 1), ("I", 0, 3, 0.3),
+                         ("C", 0.25, 1000, -1e-5), ("I", 0, 1, 3e-5), ("C", 0, 5, 1e8)],
+                        TVX.MINIMIZE,
+                        [([(2, -2), (1, -3), (3, 1), (0, 1), (6, -1000)], "<=", -3),
+                         ([(4, 1), (5, -370000)], "<=", 0.251)], [])
 
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
@@ -351,6 +359,9 @@ SCALED = [
     ("binary at 1.2e-7 beside 1.6e9 in a lazy equality", LAZY_ROUNDING,
      [([(6, -0.0045), (0, 0.0045)], ">=", -0.0045), ([(2, 1290.78), (9, -1589942000)], "==", -105040000)],
      None),
+    ("big-M row of 3.7e5 beside a column off zero and a penalty", SIDE_OF_A_SCALED_CUT,
+     [([(6, 2250)], "<=", 500), ([(5, 2.25), (3, -2), (0, 2)], "==", -4),
+      ([(2, -1), (5, -1), (0, -3)], ">=", -4)], 4.6 - 0.251e-5),
 ]
 
 

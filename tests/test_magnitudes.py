@@ -968,6 +968,17 @@ MODELS = {
     "side_rounded_inside_a_bound": (side_rounded_inside_a_bound(3), 9),
     "side_rounded_inside_a_bound_against_its_cost": (
         side_rounded_inside_a_bound(-3), -3 * ((10919850.00003 - 10919850) / 1e-05)),
+    # The second row's side, rounded, leaves x1 the one value 3 + 2.1e-6
+    # at x4 = 1, a value the row cannot tell from 3, which the first row
+    # holds exactly: CBC's formulation fixed x1 there and answered
+    # INFEASIBLE.
+    "window_column_held_by_a_singleton_equality": ("""
+        m = Model()
+        x1 = m.addVar(ub=4, obj=2)
+        x4 = m.addVar(ub=20, obj=3, vtype=TVX.INTEGER)
+        m.addConstr(-3 * x1 == -9)
+        m.addConstr(-340000000.0 * x4 - 0.00748 * x1 == -340000000.02244)
+        """, 9),
     # Once a flow cover x2 - 0.499 x3 <= 0.00101 joined, CLP stopped with x3
     # basic at 8e-13 on the big-M row, whose dual of 3e-10 broke its sign by
     # less than the tolerance: x3 = 1 gains 0.75. The root's bound was then

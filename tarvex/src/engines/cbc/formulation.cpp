@@ -242,8 +242,12 @@ void fix_singleton_columns(Formulation &f) {
 // keeps the range between them, as a lazy cut of the row does: the side of
 // 5460000 x5 + 30 x7 - 1e-5 x6 == -10919850.00003, 2.4e-10 off its decimal,
 // held x6 at 2.9999763 at x5 = -2, where the decimal says 3, x6's bound,
-// and x6's cost of 3 lost 7.1e-5 that the cut paths kept.
+// and x6's cost of 3 lost 7.1e-5 that the cut paths kept. A fixed column
+// keeps its value, which another row may hold exactly: -3 x1 == -9 beside
+// a row whose side's rounding leaves x1 the one value 3 + 2.1e-6, which it
+// cannot tell from 3.
 std::pair<double, double> window_values(double quotient, double spread, double lb, double ub) {
+  if (lb == ub) return {lb, ub};
   const double rounding = kWindowRounding * std::fabs(quotient);
   if (quotient < lb - rounding) return {lb, lb};
   if (quotient > ub + rounding) return {ub, ub};
@@ -495,9 +499,10 @@ Formulation formulate(const Store &model, double tolerance) {
       f.why = common_integer_point_why(rows);
     }
   }
+  // Singletons first: they fix a column exactly, a window within its rounding.
+  fix_singleton_columns(f);
   fix_window_columns(model, f);
   fix_forced_columns(f);
-  fix_singleton_columns(f);
   const SosSets &sos = model.sos();
   for (int k = 0; k < model.num_sos(); ++k) {
     const int len = sos.members.length(k);

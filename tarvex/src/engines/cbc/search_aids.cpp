@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <CbcHeuristic.hpp>
@@ -19,6 +20,7 @@
 #include <CglMixedIntegerRounding2.hpp>
 #include <CglTwomir.hpp>
 #include <CoinPackedMatrix.hpp>
+#include <OsiCuts.hpp>
 #include <OsiSolverInterface.hpp>
 
 #include "engines/cbc/completion.h"
@@ -66,6 +68,55 @@ std::vector<int> knapsack_rows(const OsiSolverInterface &base) {
   }
   return tested;
 }
+
+// CBC's flow cover generator takes a row of one binary column and others
+// whose side is within 1e-6 of zero for a variable bound with a side of
+// zero: a row scaled down far, as CBC's own cuts come (2.7e-6 x4 - 0.0027
+// x5 >= -6.8e-7 is x4 <= 0.251 + 999.749 x5), lost its side, and the cuts
+// built on x4 <= 999.749 x5 cut off every point with x5 = 0 < x4. It sees
+// the node without those rows; the rest are taken as they are.
+class FlowCoverGuard final : public CglCutGenerator {
+ public:
+  CglCutGenerator *clone() const override { return new FlowCoverGuard(*this); }
+  void generateCuts(const OsiSolverInterface &si, OsiCuts &cs,
+                    const CglTreeInfo info = CglTreeInfo()) override {
+    const std::vector<int> taken_wrongly = sides_lost(si);
+    if (taken_wrongly.empty()) {
+      flow_.generateCuts(si, cs, info);
+      return;
+    }
+    const std::unique_ptr<OsiSolverInterface> kept(si.clone());
+    kept->deleteRows(int_size(taken_wrongly), taken_wrongly.data());
+    kept->setColSolution(si.getColSolution());
+    flow_.generateCuts(*kept, cs, info);
+  }
+
+ private:
+  // The generator's own margin for a side of zero.
+  static constexpr double kZeroSide = 1e-6;
+
+  static std::vector<int> sides_lost(const OsiSolverInterface &si) {
+    const CoinPackedMatrix &rows = *si.getMatrixByRow();
+    const char *type = si.getColType(true);
+    const char *sense = si.getRowSense();
+    const double *side = si.getRightHandSide();
+    std::vector<int> lost;
+    for (int i = 0; i < si.getNumRows(); ++i) {
+      if (sense[i] == 'R' || sense[i] == 'N' || side[i] == 0 || std::fabs(side[i]) > kZeroSide) {
+        continue;
+      }
+      const CoinShallowPackedVector row = rows.getVector(i);
+      int binaries = 0;
+      for (int e = 0; e < row.getNumElements(); ++e) {
+        if (type[row.getIndices()[e]] == 1) ++binaries;
+      }
+      if (binaries == 1 && row.getNumElements() > 1) lost.push_back(i);
+    }
+    return lost;
+  }
+
+  CglFlowCover flow_;
+};
 
 // A heuristic that ends whatever the bounds, for the models that go
 // without rounding and the pump: the node's point with its integer columns
@@ -122,7 +173,7 @@ void add_search_aids(CbcModel &cbc, const Problem &p, const Formulation &f,
   clique.setStarCliqueReport(false);
   clique.setRowCliqueReport(false);
   CglMixedIntegerRounding2 rounding;
-  CglFlowCover flow;
+  FlowCoverGuard flow;
   cbc.addCutGenerator(&gomory, -1, "Gomory");
   const std::vector<int> tested = knapsack_rows(base);
   if (int_size(tested) < base.getNumRows()) {
