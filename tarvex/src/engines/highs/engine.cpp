@@ -999,6 +999,25 @@ bool give_sides_room(void *highs, const Problem &p, const Columns &cols,
 // columns (settle_inf_or_ubd).
 constexpr HighsInt kSettleNodes = 1000;
 
+// The status of a run of the model without its objective. Its presolve may
+// leave that model unsettled too, or wrong: beside -1.32e13 x0 it answered
+// a point that broke the row by 0.003 (a solve error), and beside 3.4e8 x4
+// and 1.1e8 x1 it found infeasible a model whose point x4 = 2, x1 = 1
+// meets every row; a run without presolve found the point. The first
+// verdict stands where that run settles nothing.
+HighsInt feasibility_run(void *highs, const Problem &p) {
+  Highs_run(highs);
+  HighsInt run = Highs_getModelStatus(highs);
+  if (run != kHighsModelStatusOptimal && presolve_on(highs) && !out_of_time(highs, p) &&
+      !p.context.stop_requested() &&
+      Highs_setStringOptionValue(highs, "presolve", "off") != kHighsStatusError) {
+    Highs_run(highs);
+    const HighsInt again = Highs_getModelStatus(highs);
+    if (again == kHighsModelStatusOptimal || again == kHighsModelStatusInfeasible) run = again;
+  }
+  return run;
+}
+
 // HiGHS answers INF_OR_UBD where its relaxation has a ray and it has no
 // point to show (presolve, or a MIP's root): the same model without its
 // objective tells which. A point makes the model unbounded (with a ray of
@@ -1031,24 +1050,7 @@ void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
                               std::min<HighsInt>(max_nodes, kSettleNodes)) == kHighsStatusError) {
     return;
   }
-  // Its presolve may leave that model unsettled too, or wrong: beside
-  // -1.32e13 x0 it answered a point that broke the row by 0.003 (a solve
-  // error), and beside 3.4e8 x4 and 1.1e8 x1 it found infeasible a model
-  // whose point x4 = 2, x1 = 1 meets every row; a run without presolve
-  // found the point. Its verdict stands where that run settles nothing.
-  const auto feasibility = [&] {
-    Highs_run(highs);
-    HighsInt run = Highs_getModelStatus(highs);
-    if (run != kHighsModelStatusOptimal && presolve_on(highs) && !out_of_time(highs, p) &&
-        !p.context.stop_requested() &&
-        Highs_setStringOptionValue(highs, "presolve", "off") != kHighsStatusError) {
-      Highs_run(highs);
-      const HighsInt again = Highs_getModelStatus(highs);
-      if (again == kHighsModelStatusOptimal || again == kHighsModelStatusInfeasible) run = again;
-    }
-    return run;
-  };
-  HighsInt run = feasibility();
+  HighsInt run = feasibility_run(highs, p);
   // That run meets a MIP's sides without room for their rounding: the one
   // point of -7e14 x2 - 0.0014 x3 + 2.3 x0 == -1399999999999761.5 meets it
   // to 0.1, within an ulp of the side (0.25), and the unbounded MIP answered
@@ -1056,7 +1058,8 @@ void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
   // a MIP; only a point of that run replaces the answer.
   if (run == kHighsModelStatusInfeasible && cols.mip && !out_of_time(highs, p) &&
       !p.context.stop_requested() && give_sides_room(highs, p, cols, scales) &&
-      Highs_clearSolver(highs) != kHighsStatusError && feasibility() == kHighsModelStatusOptimal) {
+      Highs_clearSolver(highs) != kHighsStatusError &&
+      feasibility_run(highs, p) == kHighsModelStatusOptimal) {
     p.log().line("With room for the rounding of rows' sides the model has a point.");
     run = kHighsModelStatusOptimal;
   }
