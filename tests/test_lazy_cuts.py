@@ -300,6 +300,9 @@ SIDE_OF_A_SCALED_CUT = ([("C", 0, 4, 3e-4), ("C", -INF, 4, 3), ("I", 0, 1, 1), (
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
 # tolerance; CBC's step of 1), or took a point that breaks a row of 2e-5.
+# x2 >= 5e-15 by the row up front, so x2 >= 1; the ray runs down x0 and x1.
+HELD_OFF_0 = ([("I", -INF, INF, -2e6), ("I", -INF, 4, -2e6), ("I", -0.2, INF, -2e6)],
+              TVX.MAXIMIZE, [([(2, -2798000000000.0)], "<=", -0.01399)], [])
 SCALED = [
     ("coefficient 1e9, side below -1e10", FREE_INTEGER,
      [([(0, 1e9)], "<=", -90093632676.2251)], 0.0),
@@ -457,7 +460,10 @@ def test_a_cut_far_from_1_acts_as_the_row_up_front(model, rows, optimum, where):
     (EVEN_LATTICE, [([(3, 1), (2, 1)], ">=", -2.5)]),
     (RISING, [([(0, -1e9), (3, 0.0007973)], "<=", -999999999.9998007)]),
     (PENALTY_RAY, [([(1, 2e7)], ">=", 7.5e6), ([(0, -2000), (7, -1000), (1, -1500)], ">=", -3250)]),
-], ids=["a free integer", "a ray of integers", "a one-sided row of 1e9", "a penalty of 7.87e18"])
+    (HELD_OFF_0, [([(1, -130000.0), (2, -260000.0)], ">=", -325000.0),
+                  ([(0, 3.927), (2, -11.781)], "<=", -35.342999999999996)]),
+], ids=["a free integer", "a ray of integers", "a one-sided row of 1e9", "a penalty of 7.87e18",
+        "an integer held off 0 by a side of 0.014 beside 2.8e12"])
 @pytest.mark.parametrize("where", ["front", "mipsol"])
 def test_a_lazy_row_the_ray_keeps_leaves_the_model_unbounded(model, rows, where):
     m, _, results = solve_model(model, rows, where)

@@ -2101,6 +2101,20 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE1, [x[5], x[3], x[1], x[6], x[4]], [1, 2, 5, 6, 9])
         m.addSOS(TVX.SOS_TYPE2, [x[5], x[2], x[4], x[6], x[0]], [2, 5, 6, 7, 8])
         """, 9 + 3.9e-09 * 307692.3076923077),
+    # x2 >= 5e-15 by the first row, so x2 >= 1 whole; HiGHS, asked for a
+    # point of the MIP before the search, met that row within its absolute
+    # tolerance at x2 = 0, which breaks it by all its side, and the CBC
+    # paths with a callback gave up on the ray down x0 and x1.
+    "integer_held_off_0_by_a_side_of_0_014_beside_2_8e12": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, obj=-2e6, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=4, obj=-2e6, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-0.2, obj=-2e6, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2798000000000.0 * x2 <= -0.01399)
+        m.addConstr(-130000.0 * x1 - 260000.0 * x2 >= -325000.0)
+        m.addConstr(3.927 * x0 - 11.781 * x2 <= -35.342999999999996)
+        """, UNBOUNDED),
 }
 
 

@@ -41,6 +41,10 @@ constexpr double kInfeasibleForHighsSeconds = 1;
 // depth and is not limited: 0.1 seconds of a dive took 0.7 more to queue,
 // 0.4 ran out of memory.
 constexpr int kInfeasibleForHighsNodes = 1000;
+// The nodes of CBC's search for a point of a plain MIP, asked where
+// HiGHS's broke the model (feasible): over free integers that search may
+// never close, and no answer is what HiGHS's failure gave alone.
+constexpr int kAfterHighsNodes = 10000;
 // The largest cost of the LP that looks for a ray, magnified.
 constexpr double kLargestConeCost = 1e9;
 // How far a ray scaled to the box may miss the cone's rows and bounds,
@@ -282,7 +286,15 @@ class Settler {
   std::vector<int> entered_rows(const std::vector<double> &d) const;
   // A feasible point of the model within the part (integers and sets),
   // the rows entered (entered_rows) left out; kPoint leaves it in point_.
+  // A plain MIP's is HiGHS's; where HiGHS's point breaks the model (a row's
+  // tiny side held an integer off 0 within HiGHS's absolute tolerance
+  // only: 2.8e12 x >= 0.014, x >= -0.2 whole, HiGHS took x = 0), CBC's
+  // search, whose gate judges each rounding in the model's rows, answers.
   Search feasible(const Fixed &fixed, const std::vector<int> &entered = {});
+  // The seconds left to the settler's deadline.
+  double seconds_left() const {
+    return std::chrono::duration<double>(deadline_ - Clock::now()).count();
+  }
   // The ray d as a step along it that moves the integer columns by whole
   // numbers, the largest move of the rest 1 without one; empty when no
   // small multiple of d does.
@@ -842,7 +854,8 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
   if (left <= 0) return Search::kStopped;
   const Store model = question_model(entered);
   const Problem question{model, p_.params, p_.context, Hessian(), p_.discrete};
-  if (plain_mip()) return feasible_by_highs(question, left);
+  const Search by_highs = plain_mip() ? feasible_by_highs(question, left) : Search::kFailed;
+  if (by_highs != Search::kFailed) return by_highs;
   std::unique_ptr<OsiClpSolverInterface> lp = relaxation(fixed);
   if (!lp) return Search::kNone;
   const int n = lp->getNumCols();
@@ -874,7 +887,8 @@ Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &en
   cbc.setNumberStrong(0);
   add_search_aids(cbc, p_, f_, *lp);
   cbc.setUseElapsedTime(true);
-  if (left < 1e9) cbc.setMaximumSeconds(left);
+  if (left < 1e9) cbc.setMaximumSeconds(seconds_left());
+  if (plain_mip()) cbc.setMaximumNodes(kAfterHighsNodes);
   cbc.setIntegerTolerance(p_.param(Param::MIP_IntegerTolerance));
   cbc.branchAndBound();
   const double *x = cbc.bestSolution();
