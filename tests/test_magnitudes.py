@@ -2115,6 +2115,28 @@ MODELS = {
         m.addConstr(-130000.0 * x1 - 260000.0 * x2 >= -325000.0)
         m.addConstr(3.927 * x0 - 11.781 * x2 <= -35.342999999999996)
         """, UNBOUNDED),
+    # x1 at its bound of 1/3e6 leaves x0 = 33333.3. CBC re-solved that
+    # point with its binaries fixed, and CLP stalled at x0 = 10000, x1 =
+    # 1.5e-6, 1.3e-6 off the first row in its scaled terms, took the LP for
+    # infeasible and dropped the node: x0 = 40000, 1094.853, on every path.
+    "candidate_refused_where_clp_stalls_beside_a_wide_equality": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [10000, 0, 0, 0, 0.25, 0]
+        ub = [40000, inf, 100, 1, 2.5, 1]
+        obj = [-0.01992, 0, -249, -298.8, 0.996, -49.8]
+        kind = "SCCBCB"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(6)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-300000 * x[1] >= -0.1)
+        m.addConstr(-2e13 * x[1] <= 3e7)
+        m.addConstr(2600000 * x[1] + 0.00013 * x[0] == 5.2)
+        m.addConstr(820000 * x[2] + 8.2e9 * x[3] - 8.2e7 * x[1] - 0.00082 * x[0]
+                    >= 81999967.2)
+        m.addConstr(2000 * x[4] - 2e7 * x[5] <= 1500)
+        m.addSOS(TVX.SOS_TYPE2, [x[1], x[0]], [3, 7])
+        m.addSOS(TVX.SOS_TYPE2, [x[1], x[0]], [4, 6])
+        """, -0.01992 * (5.2 - 2600000 * (0.1 / 300000)) / 0.00013 - 298.8 + 0.996 * 0.75),
 }
 
 

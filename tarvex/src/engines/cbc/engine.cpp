@@ -32,7 +32,9 @@
 #include <CbcModel.hpp>
 #include <CoinError.hpp>
 #include <CoinMessageHandler.hpp>
+#include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
+#include <OsiRowCut.hpp>
 
 namespace tvx {
 namespace {
@@ -68,7 +70,73 @@ struct SearchWatch {
   bool stalled = false;
   bool interrupted = false;  // stopped on request (SolveContext)
   bool out_of_time = false;  // an LP ended at MaxTime
+  // The formulation's costs, and the callback's cuts (null without one).
+  const std::vector<double> *cost = nullptr;
+  const std::vector<OsiRowCut> *pool = nullptr;
+  // The best candidate let through that holds with its integral columns
+  // rounded, kept rounded, and its objective as CBC valued it; empty for
+  // none.
+  std::vector<double> kept;
+  double kept_value = kInfinity;
 };
+
+// How much better than the search's incumbent a kept candidate must be to
+// replace it: no more than the rounding of their objectives.
+constexpr double kKeptMargin = 1e-9;
+
+// A kept candidate holds the search's rows, bounds and the callback's
+// cuts, its integral columns rounded, within this many ulps of their
+// terms: one that needs the tolerances' room is CBC's to judge (one better
+// by 2e-5 beside a big-M row broke it by 4e-9 of its terms).
+constexpr double kKeptUlps = 8;
+
+// Whether lb <= activity <= ub within kKeptUlps of size, the sum of the
+// terms' magnitudes.
+bool within_ulps(double activity, double size, double lb, double ub) {
+  const double room = kKeptUlps * std::numeric_limits<double>::epsilon();
+  return !(activity < lb - room * std::max(size, std::fabs(lb))) &&
+         !(activity > ub + room * std::max(size, std::fabs(ub)));
+}
+
+bool holds_row(const CoinShallowPackedVector &row, double lb, double ub, const double *x) {
+  double activity = 0, size = 0;
+  for (int e = 0; e < row.getNumElements(); ++e) {
+    const double t = row.getElements()[e] * x[row.getIndices()[e]];
+    activity += t;
+    size += std::fabs(t);
+  }
+  return within_ulps(activity, size, lb, ub);
+}
+
+// Whether x holds lp's bounds and rows and the cuts of pool (may be null)
+// within kKeptUlps.
+bool holds_closely(const OsiSolverInterface &lp, const std::vector<OsiRowCut> *pool,
+                   const double *x) {
+  for (int j = 0; j < lp.getNumCols(); ++j) {
+    if (!within_ulps(x[j], std::fabs(x[j]), lp.getColLower()[j], lp.getColUpper()[j])) {
+      return false;
+    }
+  }
+  const CoinPackedMatrix &rows = *lp.getMatrixByRow();
+  for (int i = 0; i < lp.getNumRows(); ++i) {
+    if (!holds_row(rows.getVector(i), lp.getRowLower()[i], lp.getRowUpper()[i], x)) return false;
+  }
+  if (pool == nullptr) return true;
+  for (const OsiRowCut &cut : *pool) {
+    const CoinPackedVector &row = cut.row();
+    const CoinShallowPackedVector shallow(row.getNumElements(), row.getIndices(),
+                                          row.getElements());
+    if (!holds_row(shallow, cut.lb(), cut.ub(), x)) return false;
+  }
+  return true;
+}
+
+// The objective of x, of cost's columns.
+double objective_at(const std::vector<double> &cost, const double *x) {
+  double value = 0;
+  for (std::size_t j = 0; j < cost.size(); ++j) value += cost[j] * x[j];
+  return value;
+}
 
 class Watcher final : public CbcEventHandler {
  public:
@@ -94,6 +162,7 @@ class Watcher final : public CbcEventHandler {
             !watch_->search->approve_candidate(x)) {
           return killSolution;
         }
+        keep(x);
         break;
       }
       case solution:
@@ -121,8 +190,44 @@ class Watcher final : public CbcEventHandler {
   CbcEventHandler *clone() const override { return new Watcher(*this); }
 
  private:
+  // CBC re-solves a candidate with its integer columns fixed and may still
+  // refuse it in CLP's scaled terms, and with it the node it came from:
+  // beside 2600000 x1 + 0.00013 x0 == 5.2, CLP stalled 1.3e-6 off a row over
+  // x1 alone, and the search ended OPTIMAL at a point 11% worse.
+  // Kept with the model's integral columns rounded, the point checked.
+  void keep(const double *x) {
+    const Problem &p = *watch_->problem;
+    std::vector<double> point(x, x + getModel()->getNumCols());
+    for (int j = 0; j < p.model.num_vars(); ++j) {
+      if (is_integral_type(p.model.vars().type[to_size(j)])) {
+        point[to_size(j)] = std::nearbyint(point[to_size(j)]);
+      }
+    }
+    // Judged unrounded, as CBC values its incumbent: the same point taken
+    // is then no better.
+    const double value = objective_at(*watch_->cost, x);
+    const int n = p.model.num_vars();
+    const OsiSolverInterface *lp = getModel()->continuousSolver();
+    if (value >= watch_->kept_value || lp == nullptr ||
+        !holds_closely(*lp, watch_->pool, point.data()) ||
+        !point_violation(p, {point.begin(), point.begin() + n}).empty()) {
+      return;
+    }
+    watch_->kept = std::move(point);
+    watch_->kept_value = value;
+  }
+
   SearchWatch *watch_;
 };
+
+// Whether the kept candidate is better than the search's incumbent.
+bool kept_improves(const CbcModel &cbc, const SearchWatch &watch) {
+  if (watch.kept.empty()) return false;
+  const double *best = cbc.bestSolution();
+  if (best == nullptr) return true;
+  const double value = objective_at(*watch.cost, best);
+  return watch.kept_value < value - kKeptMargin * std::max(1.0, std::fabs(value));
+}
 
 // A full start point from the model's MIP start (completion.h); empty
 // when it gives nothing or cannot be completed (said in the log).
@@ -489,6 +594,7 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   watch.main = &cbc;
   watch.problem = &p;
   watch.max_stalling = p.int_param(Param::MIP_MaxStallingNodes);
+  watch.cost = &f.cost;
   cbc.passInMessageHandler(&handler);
   cbc.setLogLevel(p.log().enabled() ? 1 : 0);
   Watcher watcher(&watch);
@@ -499,11 +605,19 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   try {
     if (hooks) {
       watch.search = hooks;
+      watch.pool = hooks->pool();
       hooks->attach(cbc);
       hooks->begin(start);
     }
     if (!p.context.stop_requested()) cbc.branchAndBound();
-    if (hooks) hooks->end();
+    if (hooks) {
+      // A kept candidate refused before the callback saw it is asked now,
+      // as the callback's own solutions are at the end.
+      if (kept_improves(cbc, watch) && !hooks->approve_candidate(watch.kept.data())) {
+        watch.kept.clear();
+      }
+      hooks->end();
+    }
   } catch (const CoinError &e) {
     failed(p, e, out);
     return;
@@ -513,6 +627,10 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   // nothing.
   if (p.context.stop_requested()) watch.interrupted = true;
   if (stop.fired) watch.out_of_time = true;
+  if (kept_improves(cbc, watch)) {
+    cbc.setBestSolution(watch.kept.data(), int_size(watch.kept),
+                        objective_at(f.cost, watch.kept.data()), false);
+  }
   // A root that CLP ended elsewhere than at HiGHS's bound bounds the search
   // wrongly, or not at all.
   if (!std::isnan(root_bound) && !watch.interrupted && !watch.out_of_time &&
