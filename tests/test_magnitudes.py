@@ -2137,6 +2137,21 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE2, [x[1], x[0]], [3, 7])
         m.addSOS(TVX.SOS_TYPE2, [x[1], x[0]], [4, 6])
         """, -0.01992 * (5.2 - 2600000 * (0.1 / 300000)) / 0.00013 - 298.8 + 0.996 * 0.75),
+    # The equality holds x1 at -3 once x3 = x4 = 0, the last row then x2 at
+    # 3. CBC's check of the candidate, unscaled, ended at x1 = -3.003, x2 =
+    # 0 with x4 2.2e-16 below 0, beside 2.2e9 a break of 4.8e-7 that no
+    # tighter tolerance mends: every candidate was refused, INFEASIBLE.
+    "column_below_its_bound_by_an_ulp_beside_a_big_coefficient": ("""
+        m = Model()
+        x0 = m.addVar(vtype=TVX.BINARY, obj=2)
+        x1 = m.addVar(lb=-TVX.INFINITY, ub=4, obj=2)
+        x2 = m.addVar(ub=3, obj=-1)
+        x3 = m.addVar(vtype=TVX.BINARY, obj=-0.5)
+        x4 = m.addVar(ub=10, obj=0.01)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.0001593 * x1 - 2240000.0 * x3 - 2.2e9 * x4 == -0.00047789999999999996)
+        m.addConstr(x1 - 1e8 * x3 - 0.0001 * x4 - 0.001 * x2 <= -3.003)
+        """, 2 - 6 - 3),
 }
 
 

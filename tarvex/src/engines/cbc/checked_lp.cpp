@@ -404,13 +404,44 @@ void CheckedClp::solve_within_bounds() {
     tighter *= kTighter;
     tight.setDblParam(OsiPrimalTolerance, tighter);
     tight.resolve();
-    if (!tight.isProvenOptimal()) return;
+    if (!tight.isProvenOptimal()) break;
     if (off(tight)) continue;
     const std::unique_ptr<CoinWarmStart> basis(tight.getWarmStart());
     setWarmStart(basis.get());
     clp_solve(false);
     return;
   }
+  // A column beyond its bound by less than any tolerance (2.2e-16 below 0
+  // beside 2.2e9 in an equality, unscaled) stays there at each. As CBC's
+  // check of a candidate asks, the LP is solved with such columns held at
+  // the bounds they pass, and the LP as it is then solved from the basis
+  // that gives; where that is off too, the answer stands.
+  if (!unscaled_on_trial()) return;
+  OsiClpSolverInterface held(*this);
+  const double *x = getColSolution();
+  bool any = false;
+  for (int j = 0; j < getNumCols(); ++j) {
+    if (x[j] < getColLower()[j]) {
+      held.setColUpper(j, getColLower()[j]);
+      any = true;
+    } else if (x[j] > getColUpper()[j]) {
+      held.setColLower(j, getColUpper()[j]);
+      any = true;
+    }
+  }
+  if (!any) return;
+  // From the slack basis: from this one the held columns stay basic there.
+  const std::unique_ptr<CoinWarmStart> slack(held.getEmptyWarmStart());
+  held.setWarmStart(slack.get());
+  held.initialSolve();
+  if (!held.isProvenOptimal()) return;
+  const std::unique_ptr<CoinWarmStart> ended(getWarmStart());
+  const std::unique_ptr<CoinWarmStart> basis(held.getWarmStart());
+  setWarmStart(basis.get());
+  clp_solve(false);
+  if (isProvenOptimal() && !off(*this)) return;
+  setWarmStart(ended.get());
+  clp_solve(false);
 }
 
 double CheckedClp::idle_reduced_cost() const {

@@ -75,7 +75,13 @@
 // 3.67e-9 below 0 at a cost of 1e8 met the bound row of a settled
 // relaxation (engine.cpp) at x3 = -1, where the optimum had x3 = -14/3, and
 // CBC's check, which costs the point taken into the bounds, priced the
-// optimum's candidate at -0.2914 for -0.658.
+// optimum's candidate at -0.2914 for -0.658. A column beyond its bound by
+// less than any tolerance stays there at each (x4 2.2e-16 below 0 beside
+// 2.2e9 x4 in an equality broke it by 4.8e-7 once taken to 0, and every
+// candidate was refused): an LP asked to try unscaled is then solved from
+// the slack basis with such columns held at the bounds they pass, and the
+// LP as it is solved again from the basis that gives, which is kept where
+// its point is not off too.
 //
 // The search runs on a relaxation settled bounded (relaxation.h), so no
 // node LP is unbounded, yet CLP ends some unbounded: beside a big-M row of
@@ -167,7 +173,8 @@ class CheckedClp final : public OsiClpSolverInterface {
   void solve_scaled_from_slack();
   // The LP solved again with a tighter primal tolerance where its point
   // breaks a row, or costs more, once its columns are taken into their
-  // bounds.
+  // bounds; else, asked to try unscaled, from the basis of the LP with the
+  // columns beyond their bounds held at them.
   void solve_within_bounds();
   // The smallest reduced cost of a column or row slack left at a bound that
   // its cost pushes from, whose reduced cost below kBeyondTolerance times
