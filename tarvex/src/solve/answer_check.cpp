@@ -273,6 +273,14 @@ bool psd_point_fits(const Store &model, const std::optional<PsdPoint> &psd_x) {
 
 }  // namespace
 
+std::vector<double> integers_rounded(const Problem &p, std::vector<double> x) {
+  for (int j = 0; j < p.model.num_vars(); ++j) {
+    if (is_integral_type(p.model.vars().type[to_size(j)]))
+      x[to_size(j)] = std::nearbyint(x[to_size(j)]);
+  }
+  return x;
+}
+
 void check_answer(const Problem &p, SolveOutcome &out) {
   Results &r = out.results;
   const std::size_t n = to_size(p.model.num_vars());

@@ -22,6 +22,10 @@ std::string point_violation(const Problem &p, const std::vector<double> &x);
 // magnitude) in place of the check's own, looser one.
 std::string point_violation(const Problem &p, const std::vector<double> &x, double feasibility);
 
+// x (one value per variable, or more: the rest kept) with the model's
+// integral variables rounded to the nearest integers.
+std::vector<double> integers_rounded(const Problem &p, std::vector<double> x);
+
 // Completes an engine's outcome: checks the point it reports (a point that
 // fails turns the status to UNKNOWN, and an OPTIMAL into a numerical error)
 // and derives what every engine would compute the same way: row

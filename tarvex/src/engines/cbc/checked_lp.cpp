@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,31 @@ class Hint {
   bool value_ = true;
   OsiHintStrength strength_ = OsiHintIgnore;
 };
+
+// lp without its cutoff for the guard's life, then with it again.
+class NoCutoff {
+ public:
+  explicit NoCutoff(OsiSolverInterface &lp) : lp_(lp) {
+    lp_.getDblParam(OsiDualObjectiveLimit, limit_);
+    lp_.setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
+  }
+  ~NoCutoff() { lp_.setDblParam(OsiDualObjectiveLimit, limit_); }
+  NoCutoff(const NoCutoff &) = delete;
+  NoCutoff &operator=(const NoCutoff &) = delete;
+
+ private:
+  OsiSolverInterface &lp_;
+  double limit_ = COIN_DBL_MAX;
+};
+
+// Per column of lp, whether its basis holds it.
+std::vector<bool> basic_columns(const OsiSolverInterface &lp) {
+  std::vector<int> column_status(to_size(lp.getNumCols())), row_status(to_size(lp.getNumRows()));
+  lp.getBasisStatus(column_status.data(), row_status.data());
+  std::vector<bool> basic(column_status.size());
+  for (std::size_t j = 0; j < basic.size(); ++j) basic[j] = column_status[j] == kBasic;
+  return basic;
+}
 
 // Whether lp's point, its columns taken into their bounds, breaks a row
 // beyond the tolerance, relative to the row's side and terms, by more than
@@ -239,13 +265,12 @@ void CheckedClp::resolve() {
   if (wide_coefficients(*this)) {
     const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());
     setWarmStart(slack.get());
-    // Without the cutoff, which the dual simplex from there passed at an
-    // objective that was no bound (checked_lp.h).
-    double limit = 0;
-    getDblParam(OsiDualObjectiveLimit, limit);
-    setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
-    clp_solve(true);
-    setDblParam(OsiDualObjectiveLimit, limit);
+    {
+      // Without the cutoff, which the dual simplex from there passed at an
+      // objective that was no bound (checked_lp.h).
+      const NoCutoff open(*this);
+      clp_solve(true);
+    }
     if (!infeasible()) return;
   }
   recheck_without_costs();
@@ -454,11 +479,10 @@ double CheckedClp::idle_reduced_cost() const {
   // A reduced cost carries the rounding of the costs that reach it, its
   // own and the basic columns' through the duals: a penalty held at its
   // bound reaches no other (a cost of 3.3e7 hid one of 3.9e-9 over 2.3e5).
-  std::vector<int> column_status(to_size(n)), row_status(to_size(getNumRows()));
-  getBasisStatus(column_status.data(), row_status.data());
+  const std::vector<bool> basic = basic_columns(*this);
   double largest = 0;
   for (int j = 0; j < n; ++j) {
-    if (column_status[to_size(j)] == kBasic) largest = std::max(largest, std::fabs(cost[j]));
+    if (basic[to_size(j)]) largest = std::max(largest, std::fabs(cost[j]));
   }
   const double infinity = getInfinity(), sense = getObjSense();
   SmallestIdle idle(kReducedCostNoise * largest, dual_tolerance, infinity);
@@ -511,14 +535,13 @@ void CheckedClp::solve_with_costs_raised(double reduced) {
   // A column left at a bound whose raised cost would pass the ceiling (a
   // penalty) is held there, free of cost, for the raised solve: its cost
   // caps the raise no more.
-  std::vector<int> column_status(to_size(n)), row_status(to_size(getNumRows()));
-  getBasisStatus(column_status.data(), row_status.data());
+  const std::vector<bool> basic = basic_columns(*this);
   const std::vector<double> x(getColSolution(), getColSolution() + n);
   std::vector<int> held;
   double largest = 0;
   for (int j = 0; j < n; ++j) {
     const double c = std::fabs(cost[to_size(j)]);
-    if (column_status[to_size(j)] != kBasic && c * std::exp2(wanted) > kLargestRaisedCost) {
+    if (!basic[to_size(j)] && c * std::exp2(wanted) > kLargestRaisedCost) {
       held.push_back(j);
     } else {
       largest = std::max(largest, c);
@@ -536,16 +559,15 @@ void CheckedClp::solve_with_costs_raised(double reduced) {
     raised[to_size(j)] = 0;
     setColBounds(j, x[to_size(j)], x[to_size(j)]);
   }
-  // The cutoff is in terms of the costs as given.
-  double limit = 0;
-  getDblParam(OsiDualObjectiveLimit, limit);
-  setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
   const Hint primal(*this, OsiDoDualInResolve, false);
-  setObjective(raised.data());
-  clp_solve(false);
-  setObjective(cost.data());
-  for (int j : held) setColBounds(j, lower[to_size(j)], upper[to_size(j)]);
-  setDblParam(OsiDualObjectiveLimit, limit);
+  {
+    // The cutoff is in terms of the costs as given.
+    const NoCutoff open(*this);
+    setObjective(raised.data());
+    clp_solve(false);
+    setObjective(cost.data());
+    for (int j : held) setColBounds(j, lower[to_size(j)], upper[to_size(j)]);
+  }
   clp_solve(false);
 }
 
@@ -563,15 +585,15 @@ void CheckedClp::recheck_without_costs() {
   if (std::none_of(given, given + n, [](double c) { return std::fabs(c) >= kLargeCost; })) return;
   const std::vector<double> cost(given, given + n);
   const std::vector<double> none(cost.size(), 0.0);
-  // A cutoff below 0 would end the question before it is answered.
-  double limit = 0;
-  getDblParam(OsiDualObjectiveLimit, limit);
-  setDblParam(OsiDualObjectiveLimit, COIN_DBL_MAX);
-  setObjective(none.data());
-  clp_solve(false);
-  const bool feasible = isProvenOptimal();
-  setObjective(cost.data());
-  setDblParam(OsiDualObjectiveLimit, limit);
+  bool feasible = false;
+  {
+    // A cutoff below 0 would end the question before it is answered.
+    const NoCutoff open(*this);
+    setObjective(none.data());
+    clp_solve(false);
+    feasible = isProvenOptimal();
+    setObjective(cost.data());
+  }
   if (!feasible) return;
   const Hint primal(*this, OsiDoDualInResolve, false);
   clp_solve(false);

@@ -197,12 +197,7 @@ class Watcher final : public CbcEventHandler {
   // Kept with the model's integral columns rounded, the point checked.
   void keep(const double *x) {
     const Problem &p = *watch_->problem;
-    std::vector<double> point(x, x + getModel()->getNumCols());
-    for (int j = 0; j < p.model.num_vars(); ++j) {
-      if (is_integral_type(p.model.vars().type[to_size(j)])) {
-        point[to_size(j)] = std::nearbyint(point[to_size(j)]);
-      }
-    }
+    std::vector<double> point = integers_rounded(p, {x, x + getModel()->getNumCols()});
     // Judged unrounded, as CBC values its incumbent: the same point taken
     // is then no better.
     const double value = objective_at(*watch_->cost, x);

@@ -81,15 +81,6 @@ using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
 using Fixed = std::vector<int>;
 
-// x with the model's integral columns rounded.
-std::vector<double> rounded(const Problem &p, std::vector<double> x) {
-  for (int j = 0; j < p.model.num_vars(); ++j) {
-    if (is_integral_type(p.model.vars().type[to_size(j)]))
-      x[to_size(j)] = std::nearbyint(x[to_size(j)]);
-  }
-  return x;
-}
-
 // Whether x holds with its integral columns rounded, its rows judged as the
 // answer check judges them less its allowance for integer columns off their
 // integers, which a rounded point has not: within that allowance a binary at
@@ -97,7 +88,7 @@ std::vector<double> rounded(const Problem &p, std::vector<double> x) {
 bool holds_rounded(const Problem &p, const std::vector<double> &x) {
   const double primal =
       std::max(p.param(Param::SPX_PrimalTolerance), p.param(Param::IPM_PrimalTolerance));
-  return point_violation(p, rounded(p, x), std::max(1e-6, 10 * primal)).empty();
+  return point_violation(p, integers_rounded(p, x), std::max(1e-6, 10 * primal)).empty();
 }
 
 // Stops a feasibility search on a stop request, and refuses the points of
@@ -850,7 +841,7 @@ std::vector<int> Settler::entered_rows(const std::vector<double> &d) const {
 }
 
 Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &entered) {
-  const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+  const double left = seconds_left();
   if (left <= 0) return Search::kStopped;
   const Store model = question_model(entered);
   const Problem question{model, p_.params, p_.context, Hessian(), p_.discrete};
@@ -991,7 +982,7 @@ bool Settler::infeasible_for_highs() {
                         (f_.integer[j] && (std::isinf(f_.col_lb[j]) || std::isinf(f_.col_ub[j])));
   }
   if (!unbounded_integer) return false;
-  const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+  const double left = seconds_left();
   if (left <= 0) return false;
   return feasible_by_highs(p_, std::min(left, kInfeasibleForHighsSeconds),
                            kInfeasibleForHighsNodes) == Search::kNone;
@@ -1023,7 +1014,8 @@ Settler::Search Settler::feasible_by_highs(const Problem &asked, double seconds,
     const Results &r = out.results;
     if (r.x && (r.status == TVX_STATUS_OPTIMAL || r.status == TVX_STATUS_SUB_OPTIMAL)) {
       if (!point_violation(asked, *r.x).empty()) return Search::kFailed;
-      if (integrality == tightest || point_violation(asked, rounded(asked, *r.x)).empty()) {
+      if (integrality == tightest ||
+          point_violation(asked, integers_rounded(asked, *r.x)).empty()) {
         point_ = *r.x;
         return Search::kPoint;
       }
@@ -1064,7 +1056,7 @@ Settler::Lp Settler::root(Settled &s) {
 
 double Settler::highs_optimum(const OsiClpSolverInterface &lp) {
   const double none = std::numeric_limits<double>::quiet_NaN();
-  const double left = std::chrono::duration<double>(deadline_ - Clock::now()).count();
+  const double left = seconds_left();
   if (left <= 0) return none;
   const int n = lp.getNumCols(), m = lp.getNumRows();
   Store model;

@@ -11,9 +11,10 @@
 // and branches on an integer column of the row broken the most, relative
 // to its size: the one whose rounding moves it most, at the integers
 // either side of its value, else the one of the largest coefficient, next
-// to its integer value within finite bounds. Each branch shrinks a column's range, so it ends; only
-// where no column has finite bounds is one split within infinite ones,
-// whose arms beyond its value the search's limits end.
+// to its integer value within finite bounds. Each branch shrinks a
+// column's range, so it ends; only where no column has finite bounds is
+// one split within infinite ones, whose arms beyond its value the search's
+// limits end.
 // A row that breaks only once the columns fixed at the node take their
 // values exactly cannot be mended by a branch: CLP holds a fixed basic
 // column anywhere within its tolerance (y = 7.4e-9 with y fixed at 0 met

@@ -999,6 +999,15 @@ bool give_sides_room(void *highs, const Problem &p, const Columns &cols,
 // columns (settle_inf_or_ubd).
 constexpr HighsInt kSettleNodes = 1000;
 
+// HiGHS's model without its objective, to ask whether it has a point;
+// false where it has no column or refuses.
+bool drop_objective(void *highs) {
+  const HighsInt n = Highs_getNumCols(highs);
+  const std::vector<double> zero(to_size(n), 0.0);
+  return n > 0 && Highs_changeColsCostByRange(highs, 0, n - 1, zero.data()) != kHighsStatusError &&
+         Highs_changeObjectiveOffset(highs, 0) != kHighsStatusError;
+}
+
 // The status of a run of the model without its objective. Its presolve may
 // leave that model unsettled too, or wrong: beside -1.32e13 x0 it answered
 // a point that broke the row by 0.003 (a solve error), and beside 3.4e8 x4
@@ -1037,10 +1046,7 @@ void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
       out_of_time(highs, p)) {
     return;
   }
-  const HighsInt n = Highs_getNumCols(highs);
-  const std::vector<double> zero(to_size(n), 0.0);
-  if (n == 0 || Highs_changeColsCostByRange(highs, 0, n - 1, zero.data()) == kHighsStatusError ||
-      Highs_changeObjectiveOffset(highs, 0) == kHighsStatusError ||
+  if (!drop_objective(highs) ||
       Highs_setDoubleOptionValue(highs, "objective_bound", kInf) == kHighsStatusError) {
     return;
   }
@@ -1117,15 +1123,10 @@ bool relaxation_has_ray(void *highs, const Problem &p, const Columns &cols) {
 // model. One run: a MIP that has none, or whose point HiGHS misses, is
 // searched as it is, as before.
 bool has_point(void *highs, const Problem &p, const Columns &cols) {
-  const HighsInt n = Highs_getNumCols(highs);
-  const std::vector<double> zero(to_size(n), 0.0);
-  if (Highs_changeColsCostByRange(highs, 0, n - 1, zero.data()) == kHighsStatusError ||
-      Highs_changeObjectiveOffset(highs, 0) == kHighsStatusError) {
-    return false;
-  }
+  if (!drop_objective(highs)) return false;
   Highs_run(highs);
   if (Highs_getModelStatus(highs) != kHighsModelStatusOptimal) return false;
-  std::vector<double> x(to_size(n));
+  std::vector<double> x(to_size(Highs_getNumCols(highs)));
   if (Highs_getSolution(highs, x.data(), nullptr, nullptr, nullptr) == kHighsStatusError)
     return false;
   return point_violation(p, model_values(cols, std::move(x))).empty();
