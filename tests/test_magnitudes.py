@@ -292,6 +292,31 @@ def term_under_the_rounding_of_a_big_m(vtype):
         """ % vtype
 
 
+def row_broken_within_the_tolerance(factor, unit):
+    # The set leaves x2 = 0, so x0 = 1 and x1 = 2/3 (x1 in units of unit)
+    # and x5 = 0, and the big-M row, times factor, breaks at x4's bound of 0.25
+    # by 6.7e-7 times factor: within the tolerance of the model's rows, and
+    # x3 grows without end. The feasibility search of the unbounded
+    # relaxation judged its point by CLP's tolerance too, which the row broke
+    # in its own units only: INFEASIBLE there, UNBOUNDED ten times smaller.
+    return """
+        m = Model()
+        factor, unit = %r, %r
+        x0 = m.addVar(lb=-1, ub=2, vtype=TVX.INTEGER)
+        x1 = m.addVar(ub=1 / unit)
+        x2 = m.addVar(lb=-1, ub=1)
+        x3 = m.addVar(obj=-1, vtype=TVX.INTEGER)
+        x4 = m.addVar(lb=0.25, ub=1000)
+        x5 = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(-x0 + 3 * unit * x1 == 1)
+        m.addConstr(2 * x2 + 3 * unit * x1 == 2)
+        m.addConstr(factor * x4 - 2.5e9 * factor * x5 + 1e-6 * factor * unit * x1
+                    <= 0.25 * factor)
+        m.addConstr(x5 + x2 <= 0.5)
+        m.addSOS(TVX.SOS_TYPE1, [x0, x2], [4, 6])
+        """ % (factor, unit)
+
+
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
 INFEASIBLE = "INFEASIBLE"
@@ -2101,6 +2126,9 @@ MODELS = {
         m.addSOS(TVX.SOS_TYPE1, [x[5], x[3], x[1], x[6], x[4]], [1, 2, 5, 6, 9])
         m.addSOS(TVX.SOS_TYPE2, [x[5], x[2], x[4], x[6], x[0]], [2, 5, 6, 7, 8])
         """, 9 + 3.9e-09 * 307692.3076923077),
+    "row_broken_within_the_tolerance": (row_broken_within_the_tolerance(1, 1), UNBOUNDED),
+    "row_broken_within_the_tolerance_in_other_units": (
+        row_broken_within_the_tolerance(0.1, 10), UNBOUNDED),
     # x2 >= 5e-15 by the first row, so x2 >= 1 whole; HiGHS, asked for a
     # point of the MIP before the search, met that row within its absolute
     # tolerance at x2 = 0, which breaks it by all its side, and the CBC

@@ -81,14 +81,20 @@ using Clock = std::chrono::steady_clock;
 // Columns fixed at 0 in a part.
 using Fixed = std::vector<int>;
 
-// Whether x holds with its integral columns rounded, its rows judged as the
-// answer check judges them less its allowance for integer columns off their
-// integers, which a rounded point has not: within that allowance a binary at
-// 4e-14 beside 3.575e11 met a row that at 0 it broke by 1e-5 of its terms.
-bool holds_rounded(const Problem &p, const std::vector<double> &x) {
+// The tolerance of the answer check on rows less its allowance for integer
+// columns off their integers, which a rounded point has not: within that
+// allowance a binary at 4e-14 beside 3.575e11 met a row that at 0 it broke
+// by 1e-5 of its terms.
+double rounded_tolerance(const Problem &p) {
   const double primal =
       std::max(p.param(Param::SPX_PrimalTolerance), p.param(Param::IPM_PrimalTolerance));
-  return point_violation(p, integers_rounded(p, x), std::max(1e-6, 10 * primal)).empty();
+  return std::max(1e-6, 10 * primal);
+}
+
+// Whether x holds with its integral columns rounded, its rows judged as the
+// answer check judges them (rounded_tolerance).
+bool holds_rounded(const Problem &p, const std::vector<double> &x) {
+  return point_violation(p, integers_rounded(p, x), rounded_tolerance(p)).empty();
 }
 
 // Stops a feasibility search on a stop request, and refuses the points of
@@ -102,7 +108,11 @@ bool holds_rounded(const Problem &p, const std::vector<double> &x) {
 // point must hold rounded in the search's rows too, as the search's gate
 // judges them, which hold the callback's cuts taken as rows: a binary at
 // 1.2e-7 met such a cut of 1.6e9 that it broke by 196 at 0, and the point
-// along a ray made the model UNBOUNDED.
+// along a ray made the model UNBOUNDED. Judged there within the tolerance
+// of the model's rows, not CLP's, ten times tighter, which CBC's check has
+// applied already: x4 - 2.5e9 x5 + 1e-6 x1 <= 0.25 at x5 = 0, x4 = 0.25 and
+// x1 = 2/3 broke by 6.7e-7, beyond CLP's, and ten times smaller by 6.7e-8,
+// within it: the same model was INFEASIBLE in one and UNBOUNDED in the other.
 class StopWatch final : public CbcEventHandler {
  public:
   explicit StopWatch(const Problem &p) : p_(p) {}
@@ -113,7 +123,7 @@ class StopWatch final : public CbcEventHandler {
     if (x == nullptr) return noAction;
     const std::vector<double> point(x, x + p_.model.num_vars());
     if (!point_violation(p_, point).empty() || !keeps_sets(*getModel(), x)) return killSolution;
-    if (holds_rounded(p_, point) && !breaks_rows(*getModel(), x)) {
+    if (holds_rounded(p_, point) && !breaks_rows(*getModel(), x, rounded_tolerance(p_))) {
       kept_.assign(x, x + getModel()->getNumCols());
     }
     return noAction;

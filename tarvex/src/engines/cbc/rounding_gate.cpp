@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -796,16 +797,19 @@ CbcObject *new_rounding_gate(CbcModel *model, std::vector<char> integer,
 namespace {
 
 // Whether the gate of model's search finds that the candidate x breaks a
-// row of the continuous LP by judge, a member of the gate.
+// row of the continuous LP by judge, a member of the gate, beyond tolerance
+// (the LP's primal tolerance, as the gate judges a node's point, unless
+// given).
 template <typename Judge>
-bool gate_finds(const CbcModel &model, const double *x, Judge judge) {
+bool gate_finds(const CbcModel &model, const double *x, Judge judge,
+                std::optional<double> tolerance = std::nullopt) {
   const OsiSolverInterface *lp = model.continuousSolver();
   if (lp == nullptr) return false;
-  double tolerance = 0;
-  lp->getDblParam(OsiPrimalTolerance, tolerance);
+  double primal = 0;
+  lp->getDblParam(OsiPrimalTolerance, primal);
   for (int i = 0; i < model.numberObjects(); ++i) {
     const auto *gate = dynamic_cast<const RoundingGate *>(model.objects()[i]);
-    if (gate != nullptr) return (gate->*judge)(*lp, x, tolerance);
+    if (gate != nullptr) return (gate->*judge)(*lp, x, tolerance.value_or(primal));
   }
   return false;
 }
@@ -843,6 +847,10 @@ bool breaks_net_of(const int *ind, const double *val, int n, double lb, double u
 
 bool breaks_rows(const CbcModel &model, const double *x) {
   return gate_finds(model, x, &RoundingGate::breaks_rows);
+}
+
+bool breaks_rows(const CbcModel &model, const double *x, double tolerance) {
+  return gate_finds(model, x, &RoundingGate::breaks_rows, tolerance);
 }
 
 }  // namespace tvx

@@ -57,6 +57,8 @@ bool breaks_held_rows(const CbcModel &model, const double *x);
 // z = 0, a heuristic's point broke 35 y - 2.5e9 z - 0.04 x <= -2e-5 by
 // 1.7e-6, its terms 1.8e-5, and the optimum, at z = 1, was cut off.
 bool breaks_rows(const CbcModel &model, const double *x);
+// The same beyond tolerance in place of the LP's primal tolerance.
+bool breaks_rows(const CbcModel &model, const double *x, double tolerance);
 
 // Whether the row of terms ind, val (n of them) and sides lb, ub breaks at x
 // beyond the tolerance allowed for the side and terms that remain once the
