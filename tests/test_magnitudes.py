@@ -2029,6 +2029,24 @@ MODELS = {
              m.addVar(lb=-TVX.INFINITY, ub=0, obj=1)]
         m.addConstr(3 * x[0] - 15 * x[1] + 3 * x[2] == -7.25)
         """, INFEASIBLE),
+    # x1 = 0 (the second and fourth rows), so the last row holds x3 <= 0,
+    # and the first and third need x3 in [-0.32, -0.375]: the relaxation
+    # has no point. HiGHS's presolve said so; the relaxation to confirm
+    # it, without presolve, ended unsettled beside 1.32e13 x3, and the MIP
+    # searched again without presolve dived down x3's branches to the time
+    # limit, then ran out of memory queueing the dive's open nodes.
+    "free_integer_beside_1.32e13_dived_without_end": ("""
+        m = Model()
+        x = [m.addVar(ub=300000.0, obj=3.0000000000000004e-05),
+             m.addVar(vtype=TVX.BINARY, obj=2),
+             m.addVar(lb=-TVX.INFINITY, ub=0, obj=1, vtype=TVX.INTEGER),
+             m.addVar(lb=-TVX.INFINITY, obj=-1, vtype=TVX.INTEGER)]
+        m.addConstr(0.0030000000000000005 * x[0] - 100 * x[1] - 100 * x[2] + 300 * x[3] >= 500)
+        m.addConstr(-2e6 * x[1] + 10 * x[0] >= 2e6)
+        m.addConstr(-2000 * x[3] - 2000 * x[1] + 0.005 * x[0] + 3000 * x[2] >= 1750)
+        m.addConstr(-56400 * x[1] - 1.1280000000000001 * x[0] == -225600)
+        m.addConstr(2.31e13 * x[1] - 1.32e13 * x[3] - 0.0033000000000000004 * x[0] >= -660)
+        """, INFEASIBLE),
     "integer_under_the_rounding_of_a_big_m": (
         term_under_the_rounding_of_a_big_m("TVX.INTEGER"), 1),
     "continuous_column_under_the_rounding_of_a_big_m": (

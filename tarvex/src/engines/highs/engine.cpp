@@ -995,9 +995,41 @@ bool presolve_on(void *highs) {
 bool give_sides_room(void *highs, const Problem &p, const Columns &cols,
                      const std::vector<double> &scales);
 
-// The nodes of each run that settles INF_OR_UBD over unbounded integer
-// columns (settle_inf_or_ubd).
+// The nodes of each run that settles a verdict over unbounded integer
+// columns (settle_inf_or_ubd, retry_unsettled_relaxation).
 constexpr HighsInt kSettleNodes = 1000;
+
+// Caps HiGHS's nodes at kSettleNodes for the guard's life where the MIP
+// has an integer column without a finite bound, and restores MIP/MaxNodes
+// after: over such columns its search may dive down their branches until
+// the time limit, and queueing the dive's open nodes there takes time and
+// memory in the square of its depth (a 5 second run ran out of memory).
+class SettleNodes {
+ public:
+  SettleNodes(void *highs, const Problem &p, const Columns &cols)
+      : highs_(highs), max_nodes_(p.int_param(Param::MIP_MaxNodes)) {
+    capped_ = cols.open_integer;
+    ok_ = !capped_ || Highs_setIntOptionValue(highs, "mip_max_nodes",
+                                              std::min<HighsInt>(max_nodes_, kSettleNodes)) !=
+                          kHighsStatusError;
+  }
+  SettleNodes(const SettleNodes &) = delete;
+  SettleNodes &operator=(const SettleNodes &) = delete;
+  ~SettleNodes() {
+    if (capped_) Highs_setIntOptionValue(highs_, "mip_max_nodes", max_nodes_);
+  }
+  bool ok() const { return ok_; }
+  // Whether the last run stopped at the cap.
+  bool stopped_there() const {
+    return capped_ && Highs_getModelStatus(highs_) == kHighsModelStatusSolutionLimit;
+  }
+
+ private:
+  void *highs_;
+  HighsInt max_nodes_;
+  bool capped_ = false;
+  bool ok_ = true;
+};
 
 // HiGHS's model without its objective, to ask whether it has a point;
 // false where it has no column or refuses.
@@ -1034,11 +1066,9 @@ HighsInt feasibility_run(void *highs, const Problem &p) {
 // it), none infeasible. Within what is left of MaxTime; no answer keeps
 // INF_OR_UBD. The quadratic case is left as it is.
 //
-// Over integer columns without a finite bound its search may dive down
-// their branches until the time limit, and queueing the dive's open nodes
-// there takes time and memory in the square of its depth (a 5 second run
-// ran out of memory): those runs stop at kSettleNodes nodes, and an
-// unsettled run keeps the verdict it has.
+// Over integer columns without a finite bound those runs stop at
+// kSettleNodes nodes (SettleNodes), and an unsettled run keeps the verdict
+// it has.
 void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
                        const std::vector<double> &scales, SolveOutcome &out) {
   Results &r = out.results;
@@ -1050,12 +1080,8 @@ void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
       Highs_setDoubleOptionValue(highs, "objective_bound", kInf) == kHighsStatusError) {
     return;
   }
-  const HighsInt max_nodes = p.int_param(Param::MIP_MaxNodes);
-  if (cols.open_integer &&
-      Highs_setIntOptionValue(highs, "mip_max_nodes",
-                              std::min<HighsInt>(max_nodes, kSettleNodes)) == kHighsStatusError) {
-    return;
-  }
+  const SettleNodes cap(highs, p, cols);
+  if (!cap.ok()) return;
   HighsInt run = feasibility_run(highs, p);
   // That run meets a MIP's sides without room for their rounding: the one
   // point of -7e14 x2 - 0.0014 x3 + 2.3 x0 == -1399999999999761.5 meets it
@@ -1069,7 +1095,6 @@ void settle_inf_or_ubd(void *highs, const Problem &p, const Columns &cols,
     p.log().line("With room for the rounding of rows' sides the model has a point.");
     run = kHighsModelStatusOptimal;
   }
-  Highs_setIntOptionValue(highs, "mip_max_nodes", max_nodes);
   switch (run) {
     case kHighsModelStatusOptimal:
       p.log().line("Unbounded: the model has a point, and its relaxation a ray.");
@@ -1250,8 +1275,10 @@ bool found_point(const SolveOutcome &run) {
 // the claim: its feasible set may be a sliver, as that of a MIP whose only
 // point lies where rows of 5.85e7 x2 and of 150 x2 meet, which presolve
 // found infeasible at a MIP tolerance of 1e-9 and which without presolve
-// has its optimum. The MIP is solved again without presolve; only a point
-// of that run replaces the answer.
+// has its optimum. The MIP is solved again without presolve, within
+// SettleNodes: an infeasible MIP of a free integer column dived without
+// end and ran out of memory at the time limit. Only a point of that run
+// replaces the answer.
 void retry_unsettled_relaxation(void *highs, const Problem &p, const Columns &cols,
                                 const std::vector<double> &scales, const Listener &listener,
                                 SolveOutcome &out) {
@@ -1262,7 +1289,20 @@ void retry_unsettled_relaxation(void *highs, const Problem &p, const Columns &co
     return;
   }
   SolveOutcome again;
-  run_and_read(highs, p, cols, false, scales, listener, again);
+  bool point_at_cap = false;
+  {
+    const SettleNodes cap(highs, p, cols);
+    if (!cap.ok()) return;
+    run_and_read(highs, p, cols, false, scales, listener, again);
+    point_at_cap = cap.stopped_there() && static_cast<bool>(again.results.x);
+  }
+  // A point found within the cap refutes the claim; the search for the
+  // optimum goes on without it.
+  if (point_at_cap && !out_of_time(highs, p) && !p.context.stop_requested() &&
+      Highs_clearSolver(highs) != kHighsStatusError) {
+    again = SolveOutcome();
+    run_and_read(highs, p, cols, false, scales, listener, again);
+  }
   if (!found_point(again)) {
     p.log().line(
         "HiGHS answered INFEASIBLE; its relaxation was left unsettled, and without "
