@@ -963,7 +963,7 @@ std::vector<double> Settler::whole_ray(const Fixed &piece) {
   cbc.passInMessageHandler(&quiet_);
   cbc.setLogLevel(0);
   cbc.setUseElapsedTime(true);
-  cbc.setMaximumSeconds(seconds_left());
+  if (seconds_left() < 1e9) cbc.setMaximumSeconds(seconds_left());
   cbc.setMaximumNodes(kWholeRayNodes);
   // Any ray of slope beyond the tolerance leads the points far enough.
   cbc.setCutoff(-dual_tolerance_);
