@@ -296,6 +296,13 @@ SIDE_OF_A_SCALED_CUT = ([("C", 0, 4, 3e-4), ("C", -INF, 4, 3), ("I", 0, 1, 1), (
                         [([(2, -2), (1, -3), (3, 1), (0, 1), (6, -1000)], "<=", -3),
                          ([(4, 1), (5, -370000)], "<=", 0.251)], [])
 
+# max y = x0 - x1 over integers: the lazy row 252.25 y <= x1 leaves the ray
+# x0 = 1013 t, x1 = 1009 t, which no multiple below 1009 makes whole, and
+# the lazy row 0.001 y <= 3.9485 bounds y at 3948 far along it. As cuts,
+# the callback was given no point along that ray: UNBOUNDED.
+UNEVEN_RAY = ([("I", 0, INF, 0), ("I", 0, INF, 0), ("C", -INF, INF, 1)], TVX.MAXIMIZE,
+              [([(2, 1), (0, -1), (1, 1)], "==", 0)], [])
+
 # (id, model, lazy rows, optimum, None: infeasible). Each failed as cuts: the
 # search ran until MaxTime (CBC leaves out a cut whose upper side lies below
 # -1e10), took a worse optimum (an unscaled cut of 4e9 met within CLP's dual
@@ -365,6 +372,8 @@ SCALED = [
     ("big-M row of 3.7e5 beside a column off zero and a penalty", SIDE_OF_A_SCALED_CUT,
      [([(6, 2250)], "<=", 500), ([(5, 2.25), (3, -2), (0, 2)], "==", -4),
       ([(2, -1), (5, -1), (0, -3)], ">=", -4)], 4.6 - 0.251e-5),
+    ("ray no small multiple makes whole, bounded far along", UNEVEN_RAY,
+     [([(2, 252.25), (1, -1)], "<=", 0), ([(2, 0.001)], "<=", 3.9485)], 3948.0),
 ]
 
 
@@ -583,6 +592,8 @@ UNITS = [
     ("equality of 1e-3 bounds a ray CLP gave with noise", 1e6, [1, 1, 1, 1, 1, 1, 1, 0.1]),
     ("big-M equality beside a column a lazy row holds, past a set", 1e-4, None),
     ("big-M equality beside a column a lazy row holds, past a set", 10, [1e-3, 1e2, 1, 1]),
+    ("ray no small multiple makes whole, bounded far along", 1e3, [1, 1, 1e-3]),
+    ("ray no small multiple makes whole, bounded far along", 1e-3, [1, 1, 1e3]),
 ]
 
 

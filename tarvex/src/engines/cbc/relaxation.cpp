@@ -70,6 +70,9 @@ constexpr double kBoundRowSpan = 1e15;
 constexpr double kFarthestSteps = kInfinity;
 constexpr int kStepMultiples = 1000;
 constexpr double kWhole = 1e-6;
+// The nodes of the search for a ray of whole numbers (whole_ray): any one
+// will do, and without one the verdict stands as before.
+constexpr int kWholeRayNodes = 1000;
 // How far HiGHS's optimum of a relaxation may lie from the bound its duals
 // prove, and CLP's from HiGHS's, relative to it.
 constexpr double kDualityGap = 1e-9;
@@ -300,6 +303,10 @@ class Settler {
   // numbers, the largest move of the rest 1 without one; empty when no
   // small multiple of d does.
   std::vector<double> integral_step(std::vector<double> d) const;
+  // A ray of the piece's relaxation that moves its integer columns by whole
+  // numbers up to kStepMultiples, of a slope beyond the dual tolerance; empty
+  // where the search finds none.
+  std::vector<double> whole_ray(const Fixed &piece);
   // Points of the model from x along the ray d, ever farther, for a
   // callback to judge (relaxation.h).
   std::vector<std::vector<double>> points_along(const std::vector<double> &x,
@@ -778,6 +785,9 @@ Settler::Search Settler::split(const Fixed &part, std::vector<Fixed> &parts) {
       }
     }
   }
+  // A ray that no small multiple makes whole (a row of 743800 beside 15.1
+  // needed 6.5e8) may have others in its cone that are.
+  if (found == Search::kPoint && along_.empty()) along_ = points_along(point_, whole_ray(piece));
   if (found != Search::kNone) return found;
   // No point in the piece: every other point of the part has a member the
   // ray needs at 0, in the first set whose window it leaves.
@@ -943,6 +953,41 @@ std::vector<double> Settler::integral_step(std::vector<double> d) const {
     return d;
   }
   return {};
+}
+
+std::vector<double> Settler::whole_ray(const Fixed &piece) {
+  // Only a callback judges the points along a ray.
+  if (p_.context.callback == nullptr || seconds_left() <= 0) return {};
+  std::unique_ptr<OsiClpSolverInterface> part = relaxation(piece);
+  if (!part) return {};
+  std::unique_ptr<OsiClpSolverInterface> cone = cone_lp(*part, 1.0);
+  if (!cone->isProvenOptimal()) return {};
+  const int n = cone->getNumCols();
+  for (int j = 0; j < n; ++j) {
+    if (f_.integer[to_size(j)]) cone->setInteger(j);
+    if (j >= p_.model.num_vars()) continue;
+    cone->setColBounds(j, kStepMultiples * cone->getColLower()[j],
+                       kStepMultiples * cone->getColUpper()[j]);
+  }
+  CbcModel cbc(*cone);
+  cbc.passInMessageHandler(&quiet_);
+  cbc.setLogLevel(0);
+  cbc.setUseElapsedTime(true);
+  if (seconds_left() < 1e9) cbc.setMaximumSeconds(seconds_left());
+  cbc.setMaximumNodes(kWholeRayNodes);
+  // Any ray of slope beyond the tolerance leads the points far enough.
+  cbc.setCutoff(-dual_tolerance_);
+  cbc.setMaximumSolutions(1);
+  cbc.branchAndBound();
+  const double *x = cbc.bestSolution();
+  if (x == nullptr) return {};
+  std::vector<double> d(x, x + n);
+  double slope = 0;
+  for (int j = 0; j < n; ++j) {
+    if (f_.integer[to_size(j)]) d[to_size(j)] = std::nearbyint(d[to_size(j)]);
+    slope -= f_.cost[to_size(j)] * d[to_size(j)];
+  }
+  return slope > dual_tolerance_ && holds_in_cone(*cone, d) ? d : std::vector<double>();
 }
 
 std::vector<std::vector<double>> Settler::points_along(const std::vector<double> &x,

@@ -19,8 +19,9 @@
 // row's terms: held at 0, it would leave no ray.
 // A callback's cuts may cut the ray off (engine.cpp): a model found unbounded
 // comes with points of the model along its ray, ever farther, for them to
-// judge; the rows a feasibility question asks include the cuts taken as
-// rows of the formulation.
+// judge (along a ray of whole numbers in its cone where no small multiple of
+// the ray is one); the rows a feasibility question asks include the cuts
+// taken as rows of the formulation.
 // A part whose relaxation CLP gives no answer for is searched for a feasible
 // point: without one it is left out, as a part without a relaxation is.
 // Every feasible point of the model lies in some part, so the least bound
