@@ -310,6 +310,16 @@ UNEVEN_RAY = ([("I", 0, INF, 0), ("I", 0, INF, 0), ("C", -INF, INF, 1)], TVX.MAX
 # x2 >= 5e-15 by the row up front, so x2 >= 1; the ray runs down x0 and x1.
 HELD_OFF_0 = ([("I", -INF, INF, -2e6), ("I", -INF, 4, -2e6), ("I", -0.2, INF, -2e6)],
               TVX.MAXIMIZE, [([(2, -2798000000000.0)], "<=", -0.01399)], [])
+# min -3 x1 - 2 x2 - 2 x3: x1 and x4 semi-continuous, x0 and x2
+# semi-integer; the lazy equality holds x1 near 1 beside terms of 1.46e-4 x0
+# and 2e-4 x4. CLP held x1's switch at 1 - 9.6e-8 and x1 as far below 1,
+# within its tolerance, at x0 = 6 and x4 = 3 (-14); CBC's check rounded the
+# switch, x4 took up the 1.46e-4 that 1520 x1 then moved, and the node was
+# lost with the optimum at x0 = 5 (-12.54).
+SWITCH_NEAR_1 = ([("N", 2, INF, 0), ("S", 1, 3, -3), ("N", 1, 3, -2), ("C", 0, 4, -2),
+                  ("S", 2, 3, 0)], TVX.MINIMIZE,
+                 [([(3, -2), (1, -3), (2, -1), (4, 2), (0, -1)], "==", -11),
+                  ([(1, -1), (2, -2), (0, -2), (3, 3)], "<=", 0)], [])
 SCALED = [
     ("coefficient 1e9, side below -1e10", FREE_INTEGER,
      [([(0, 1e9)], "<=", -90093632676.2251)], 0.0),
@@ -374,6 +384,10 @@ SCALED = [
       ([(2, -1), (5, -1), (0, -3)], ">=", -4)], 4.6 - 0.251e-5),
     ("ray no small multiple makes whole, bounded far along", UNEVEN_RAY,
      [([(2, 252.25), (1, -1)], "<=", 0), ([(2, 0.001)], "<=", 3.9485)], 3948.0),
+    ("coefficient 1520 on a semi-continuous column beside terms of 1e-4", SWITCH_NEAR_1,
+     [([(1, -1.5), (2, -1.5), (0, 3)], ">=", 12.0),
+      ([(0, 6100.0), (2, 0.14), (4, 8.02e-05)], ">=", 30500.1402406),
+      ([(1, -1520.0), (4, -0.0002), (0, -0.000146)], "==", -1520.00133)], -13.0),
 ]
 
 
@@ -405,7 +419,7 @@ def solve_model(model, rows, where, start=None):
     candidate (and with "node" the relaxation) breaks one. start: a MIP start."""
     columns, sense, front, sets = model
     m = Model()
-    types = {"C": TVX.CONTINUOUS, "I": TVX.INTEGER, "N": TVX.SEMIINT}
+    types = {"C": TVX.CONTINUOUS, "I": TVX.INTEGER, "N": TVX.SEMIINT, "S": TVX.SEMICONT}
     x = [m.addVar(lb=lb, ub=ub, obj=c, vtype=types[t]) for t, lb, ub, c in columns]
     m.ModelSense = sense
     m.setParam("MaxTime", 60)

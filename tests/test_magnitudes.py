@@ -1062,6 +1062,28 @@ MODELS = {
         whole_column_beside_8e9(1, 1, 1000), 1000 * WHOLE_OPTIMUM),
     "whole_column_past_the_room_costs_times_10": (
         whole_column_beside_8e9(3, 1e5, 10), 10 * WHOLE_OPTIMUM),
+    # A fuzz model with hidden rows (seed 7029495): x3 = 4 takes x1 to
+    # -4.4e9 and x4 up to 4.4e9, whose 7e8 x4 lets 1.031e-4 x6 reach 2.7e22
+    # at a cost of 3. No ray, and an optimum beyond the library's infinity:
+    # CLP and HiGHS follow x6 out, and the settler gave up: TarvexError.
+    # UNBOUNDED, as every point out to the library's infinity is one.
+    "column_stopped_beyond_the_library_infinity": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [1, -inf, -2, 1, -inf, 0, 1, 0, -inf, 0]
+        ub = [3, 1, 1, 4, inf, inf, inf, 3, 0, inf]
+        obj = [-2, -2, 0, 3, -2, 3, 3, 1, 1, -2]
+        kind = "SCINICNSII"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=kind[j]) for j in range(10)]
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-3 * x[0] + 3 * x[7] + 3 * x[3] - 3 * x[4] - 3 * x[1] - x[9] == 9)
+        m.addConstr(-3 * x[3] + x[6] + 2 * x[1] + 2 * x[7] + 2 * x[4] - x[9] >= -12)
+        m.addConstr(-2 * x[5] + 2 * x[8] <= -2)
+        m.addConstr(-2 * x[0] + x[7] - 3 * x[5] + x[2] + x[4] - x[1] == -4)
+        m.addConstr(0.0001031 * x[6] + 1e8 * x[5] - 7e8 * x[4] + 4e7 * x[0]
+                    <= -559999999.9998969)
+        m.addConstr(0.45 * x[1] + 1e9 * x[3] == 1999999998.65)
+        """, UNBOUNDED),
     # Hidden rows of a fuzz model in other units: -36 times the objective's
     # factor 0.0993 (x = 1, 0, 1, 30, 0, -2, 1 / 7e-5, 0, 1, -2). Scaled
     # geometrically, the row of 3.65e13 beside 0.0004305 kept a dual of -2e-15,

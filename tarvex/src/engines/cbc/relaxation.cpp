@@ -210,8 +210,11 @@ class Settler {
   enum class Search { kPoint, kNone, kStopped, kFailed };
 
   // The relaxation of a part, columns continuous; null when a fixing
-  // leaves a column no value.
-  std::unique_ptr<OsiClpSolverInterface> relaxation(const Fixed &fixed);
+  // leaves a column no value. along: a step that every point must keep out
+  // to the library's infinity (kept_to_infinity), the sides of the rows it
+  // moves toward them moved in by that far; null when an equality is one.
+  std::unique_ptr<OsiClpSolverInterface> relaxation(const Fixed &fixed,
+                                                    const std::vector<double> &along = {});
   // The status of a part's relaxation; for kUnbounded, its ray is ray_.
   Lp solve(OsiClpSolverInterface &lp);
   // The status of the model's relaxation; one with a ray within the
@@ -294,7 +297,21 @@ class Settler {
   // tiny side held an integer off 0 within HiGHS's absolute tolerance
   // only: 2.8e12 x >= 0.014, x >= -0.2 whole, HiGHS took x = 0), CBC's
   // search, whose gate judges each rounding in the model's rows, answers.
-  Search feasible(const Fixed &fixed, const std::vector<int> &entered = {});
+  // along: as relaxation() takes it (CBC's search answers then).
+  Search feasible(const Fixed &fixed, const std::vector<int> &entered = {},
+                  const std::vector<double> &along = {});
+  // The direction CLP's primal simplex followed out of lp, which it ended
+  // unbounded; empty for none.
+  static std::vector<double> followed_ray(const OsiClpSolverInterface &lp);
+  // A point of the model that keeps the direction d, along which CLP runs
+  // out of a relaxation without a ray, out to the library's infinity: the
+  // rows that stop d do so only beyond it (1.031e-4 x6 beside -7e8 x4,
+  // where x4 reaches 4.4e9, stops x6 at 2.7e22), where points are none.
+  // kPoint leaves it in point_ and the points along d in along_.
+  Search kept_to_infinity(const std::vector<double> &d);
+  // Whether the model holds at x + t step for t = 1, 10, ... until a
+  // column reaches the library's infinity.
+  bool held_to_infinity(const std::vector<double> &x, const std::vector<double> &step) const;
   // The seconds left to the settler's deadline.
   double seconds_left() const {
     return std::chrono::duration<double>(deadline_ - Clock::now()).count();
@@ -352,13 +369,17 @@ class Settler {
   std::vector<double> small_d_;
   // The last LP solve() failed on has a point and no ray, small or not.
   bool rayless_ = false;
+  // The direction CLP followed out of the root's relaxation, where that is
+  // rayless_; empty for none.
+  std::vector<double> followed_;
   // The last point feasible() found, in the formulation's columns; the
   // points along the ray of the part split() found it in.
   std::vector<double> point_;
   std::vector<std::vector<double>> along_;
 };
 
-std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed) {
+std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed,
+                                                           const std::vector<double> &along) {
   // A clone, so that the feasibility search keeps the engine's checked LP.
   std::unique_ptr<OsiClpSolverInterface> lp(dynamic_cast<OsiClpSolverInterface *>(lp_.clone()));
   lp->passInMessageHandler(&quiet_);
@@ -369,6 +390,16 @@ std::unique_ptr<OsiClpSolverInterface> Settler::relaxation(const Fixed &fixed) {
     const double upper = std::min(lp->getColUpper()[j], 0.0);
     if (lower > upper) return nullptr;
     lp->setColBounds(j, lower, upper);
+  }
+  if (along.empty()) return lp;
+  const CoinPackedMatrix &by_row = *lp->getMatrixByRow();
+  for (int i = 0; i < lp->getNumRows(); ++i) {
+    const auto [move, size] = row_at(by_row.getVector(i), along.data());
+    if (std::fabs(move) <= kRoundingShare * size) continue;
+    double lower = lp->getRowLower()[i], upper = lp->getRowUpper()[i];
+    (move > 0 ? upper : lower) -= kInfinity * move;
+    if (lower > upper) return nullptr;
+    lp->setRowBounds(i, lower, upper);
   }
   return lp;
 }
@@ -860,14 +891,16 @@ std::vector<int> Settler::entered_rows(const std::vector<double> &d) const {
   return entered;
 }
 
-Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &entered) {
+Settler::Search Settler::feasible(const Fixed &fixed, const std::vector<int> &entered,
+                                  const std::vector<double> &along) {
   const double left = seconds_left();
   if (left <= 0) return Search::kStopped;
   const Store model = question_model(entered);
   const Problem question{model, p_.params, p_.context, Hessian(), p_.discrete};
-  const Search by_highs = plain_mip() ? feasible_by_highs(question, left) : Search::kFailed;
+  const bool by_cbc = !plain_mip() || !along.empty();
+  const Search by_highs = by_cbc ? Search::kFailed : feasible_by_highs(question, left);
   if (by_highs != Search::kFailed) return by_highs;
-  std::unique_ptr<OsiClpSolverInterface> lp = relaxation(fixed);
+  std::unique_ptr<OsiClpSolverInterface> lp = relaxation(fixed, along);
   if (!lp) return Search::kNone;
   const int n = lp->getNumCols();
   for (int j = 0; j < n; ++j) {
@@ -1094,7 +1127,10 @@ Settled Settler::stopped(Settled s) {
 Settler::Lp Settler::root(Settled &s) {
   std::unique_ptr<OsiClpSolverInterface> lp = relaxation({});
   const Lp status = lp ? solve(*lp) : Lp::kInfeasible;
-  if (status == Lp::kFailed && rayless_) return bounded_by_highs(s);
+  if (status == Lp::kFailed && rayless_) {
+    followed_ = followed_ray(*lp);
+    return bounded_by_highs(s);
+  }
   if (status == Lp::kOptimal && small_ray_) {
     // CLP's dual simplex follows such a ray out to 1e20, where its nodes
     // end wrong or never: the search gets the row of the bound, and LPs
@@ -1229,6 +1265,20 @@ Settler::Lp Settler::bounded_by_highs(Settled &s) {
 }
 
 Settled Settler::unsettled(Settled s) {
+  switch (followed_.empty() ? Search::kFailed : kept_to_infinity(followed_)) {
+    case Search::kPoint:
+      p_.log().line(
+          "CLP calls the LP relaxation unbounded though it has no ray; a point keeps the "
+          "direction it follows out to the library's infinity.");
+      s.kind = Settled::kUnbounded;
+      s.unbounded = true;
+      s.along = std::move(along_);
+      return s;
+    case Search::kStopped:
+      return stopped(s);
+    default:
+      break;
+  }
   switch (feasible(Fixed())) {
     case Search::kNone:
       s.kind = Settled::kNoPoint;
@@ -1238,6 +1288,56 @@ Settled Settler::unsettled(Settled s) {
     default:
       return gave_up(s, "CLP found no answer for the relaxation");
   }
+}
+
+std::vector<double> Settler::followed_ray(const OsiClpSolverInterface &lp) {
+  std::vector<double> d;
+  if (!lp.isProvenDualInfeasible()) return d;
+  const std::vector<double *> rays = lp.getPrimalRays(1);
+  if (!rays.empty() && rays.front() != nullptr) {
+    d.assign(rays.front(), rays.front() + lp.getNumCols());
+  }
+  for (double *r : rays) delete[] r;
+  return d;
+}
+
+Settler::Search Settler::kept_to_infinity(const std::vector<double> &d) {
+  const std::vector<double> step = integral_step(d);
+  if (step.size() != f_.cost.size()) return Search::kFailed;
+  // Along the step the cost falls beyond the dual tolerance per unit of its
+  // largest move, and no column meets a bound.
+  const double inf = lp_.getInfinity();
+  double largest = 0, slope = 0;
+  for (int j = 0; j < int_size(step); ++j) {
+    const double v = step[to_size(j)];
+    if (j < p_.model.num_vars()) largest = std::max(largest, std::fabs(v));
+    slope -= f_.cost[to_size(j)] * v;
+    if ((v > 0 && lp_.getColUpper()[j] < inf) || (v < 0 && lp_.getColLower()[j] > -inf)) {
+      return Search::kFailed;
+    }
+  }
+  if (!(largest > 0 && slope > dual_tolerance_ * largest)) return Search::kFailed;
+  const Search found = feasible(Fixed(), {}, step);
+  if (found == Search::kStopped) return found;
+  if (found != Search::kPoint || !held_to_infinity(point_, step)) return Search::kFailed;
+  along_ = points_along(point_, d);
+  return Search::kPoint;
+}
+
+bool Settler::held_to_infinity(const std::vector<double> &x,
+                               const std::vector<double> &step) const {
+  const std::size_t n = to_size(p_.model.num_vars());
+  std::vector<double> y(n);
+  for (double steps = 1; steps < kInf; steps *= 10) {
+    bool beyond = false;
+    for (std::size_t j = 0; j < n; ++j) {
+      y[j] = x[j] + steps * step[j];
+      beyond = beyond || std::fabs(y[j]) >= kInfinity;
+    }
+    if (beyond) return true;
+    if (!point_violation(p_, y).empty()) return false;
+  }
+  return false;
 }
 
 Settler::Lp Settler::part_status(Lp status, const Fixed &part) {

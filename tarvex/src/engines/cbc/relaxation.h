@@ -45,7 +45,12 @@
 // the rows and against the bound its duals prove, is the search's bound
 // row; the search starts from the basis at which CLP, given that row,
 // ends the LP there, and a search whose root LP ends elsewhere gives no
-// answer (root_at_bound).
+// answer (root_at_bound). Where HiGHS finds no optimum either, as
+// where the optimum lies beyond the library's infinity (1.031e-4 x6 beside
+// -7e8 x4, x4 reaching 4.4e9, stops x6 at 2.7e22), a point from which the
+// model keeps the direction CLP follows out to the library's infinity (the
+// question's rows that direction moves toward their sides moved in by its
+// move out there) makes the model unbounded.
 #ifndef TARVEX_ENGINES_CBC_RELAXATION_H
 #define TARVEX_ENGINES_CBC_RELAXATION_H
 

@@ -315,6 +315,14 @@ class RoundingGate final : public CbcObject {
       for (int j = 0; j < n; ++j)
         splittable[to_size(j)] = integer_[to_size(j)] && !fixed[to_size(j)] ? 1 : 0;
       worst = moving_broken_row(solver, x, rounded.data(), splittable, info->primalTolerance_);
+      // Only then: a column pushed into the row that bounds it hides that
+      // row's own break.
+      if (worst < 0) {
+        std::vector<double> to = rounded;
+        std::vector<char> moving = splittable;
+        push_by_rounding(solver, x, lower, upper, to, moving);
+        worst = moving_broken_row(solver, x, to.data(), moving, info->primalTolerance_);
+      }
       if (worst < 0)
         worst = net_broken_row(solver, rounded.data(), splittable, info->primalTolerance_);
     }
@@ -576,6 +584,47 @@ class RoundingGate final : public CbcObject {
       }
     }
     return worst_row;
+  }
+
+  // A continuous column that a row bounds alone once the integer columns of
+  // moving take their rounded values in to (a semi-continuous column's
+  // switch, x1 - u1 >= 0) is taken by CBC's check to that bound, however
+  // little it lies beyond it: moved there in to, and marked moving. CLP held
+  // u1 at 1 - 9.6e-8 and x1 as far below 1, which 1520 x1 in an equality
+  // turned into 1.46e-4 that a continuous column of 2e-4 took up at a cost:
+  // the check kept a worse point, and the node was lost with the optimum.
+  void push_by_rounding(const OsiSolverInterface &solver, const double *x, const double *lower,
+                        const double *upper, std::vector<double> &to,
+                        std::vector<char> &moving) const {
+    const int n = int_size(to);
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+      const Terms t = row_terms(solver, i);
+      int alone = -1;
+      double a = 0, settled = 0;
+      bool rounded = false, one = true;
+      for (int k = 0; k < t.n && one; ++k) {
+        const int j = t.ind[k];
+        if (j >= n) one = false;
+        if (!one || t.val[k] == 0) continue;
+        if (integer_[to_size(j)] || lower[j] == upper[j]) {
+          settled += t.val[k] * to[to_size(j)];
+          rounded = rounded || (moving[to_size(j)] && to[to_size(j)] != x[j]);
+        } else {
+          one = alone < 0;
+          alone = j;
+          a = t.val[k];
+        }
+      }
+      if (!one || !rounded || alone < 0) continue;
+      double low = t.lb > -kInfinity ? (t.lb - settled) / a : -kInf;
+      double high = t.ub < kInfinity ? (t.ub - settled) / a : kInf;
+      if (a < 0) std::swap(low, high);
+      const double v =
+          std::min(std::max(x[alone], std::max(low, lower[alone])), std::min(high, upper[alone]));
+      if (v == x[alone]) continue;
+      to[to_size(alone)] = v;
+      moving[to_size(alone)] = 1;
+    }
   }
 
   // The first row with a column of splittable that the rounded point x
