@@ -450,9 +450,10 @@ DIVISIBILITY = {
         m.addConstr(3 * x == 6e-8)
         m.setObjective(1 * x, TVX.MAXIMIZE)
         """, TVX.OPTIMAL, 0.0),
-    # x1 + x4 - x3 reaches 3 where 6 is asked, 3e-8 short in the row, which
-    # the primal tolerance takes as met; x0 grows without end. CLP took no
-    # point there (the set of one member keeps the model on CBC).
+    # x1 + x4 - x3 reaches 3 where 3.05 is asked, 5e-10 short in the row,
+    # 6.4e-8 once scaled by 128 for its terms of 1e-8 as the engines hold
+    # it, which the primal tolerance takes as met; x0 grows without end.
+    # CLP took no point there (the set of one member keeps the model on CBC).
     "side_within_tolerance_of_a_window": ("""
         m = Model()
         x = [m.addVar(obj=-3e11, vtype=TVX.SEMIINT),
@@ -462,7 +463,7 @@ DIVISIBILITY = {
              m.addVar(lb=-2, ub=1, obj=-1e11),
              m.addVar(lb=-TVX.INFINITY, obj=-2, vtype=TVX.INTEGER),
              m.addVar(lb=-TVX.INFINITY, ub=0, obj=2, vtype=TVX.INTEGER)]
-        m.addConstr(-1e-8 * x[3] + 1e-8 * x[1] + 1e-8 * x[4] + 3 * x[5] + x[6] == 6e-8)
+        m.addConstr(-1e-8 * x[3] + 1e-8 * x[1] + 1e-8 * x[4] + 3 * x[5] + x[6] == 3.05e-8)
         m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
         """, TVX.UNBOUNDED, None),
     # The row leaves b only 0.5, which the indicator's binary cannot take.

@@ -1,5 +1,8 @@
 """Rows a callback gives as cuts act as the same rows given up front, whatever
 columns they hold; points offered within the engines' tolerances are taken."""
+import math
+from fractions import Fraction
+
 import pytest
 
 from didazoda import TVX, Model, quicksum
@@ -857,6 +860,32 @@ def big_m_beside_terms_of_1e17():
     return m, x
 
 
+def penalty_through_a_tiny_term():
+    """min x0 + 0.025 x1 + 2.5 x2 + 3.3e7 x3 + x4: the cuts hold x1 at
+    893/9 and make the penalty x3 meet 8718000 x1 + 2.442e-6 x3 at
+    9.9e11, x0 = 8 + 1000 x3 with it. At the node of x4 = 0 neither of
+    CLP's simplex methods reached that point (the dual's pivot through x1
+    was 3e-13, the primal gave it up for the penalty at its infeasibility
+    cost of 3.3e10), and the search answered INFEASIBLE."""
+    m = Model()
+    x = [m.addVar(obj=1, vtype=TVX.INTEGER), m.addVar(ub=100, obj=0.025),
+         m.addVar(lb=0.25, ub=10, obj=2.5), m.addVar(obj=3.3e7),
+         m.addVar(vtype=TVX.BINARY, obj=1)]
+    m.addConstr(x[0] - 1000 * x[3] == 8)
+    m.addConstr(x[1] + 1e10 * x[4] >= 50)
+    m.addSOS(TVX.SOS_TYPE1, [x[0]], [1])
+    return m, x
+
+
+def penalty_optimum():
+    """At x4 = 0, x1 = 893/9 and x2 = 0.25; x3 the least that x0 = 8 + 1000
+    x3, an integer, leaves meeting the cut."""
+    x1 = Fraction(893, 9)
+    x3 = (867440998 + Fraction(1, 20) - 8718000 * x1) / Fraction("2.442e-6")
+    x0 = math.ceil(8 + 1000 * x3)
+    return float(x0 + Fraction("0.025") * x1 + Fraction(5, 8) + 33000000 * Fraction(x0 - 8, 1000))
+
+
 def optimize_with_rows(m, v, rows, where, breaks):
     """Solves m with rows up front ("front"), or cut at each candidate that
     breaks(terms, sense, rhs, values) says breaks one ("mipsol")."""
@@ -901,6 +930,9 @@ BIG_M = [
      [([(3, -0.039495)], "==", 0.0039495), ([(2, 40500)], "<=", 0)], 33.25 * 57410),
     ("beside terms of 1e17", big_m_beside_terms_of_1e17, [([(0, -10000), (2, 3.031)], "==", -40000)],
      (3 - 2e-5) * 10000000150001 - 12 - 0.01 * 2.499992 - 3),
+    ("a penalty through a tiny term", penalty_through_a_tiny_term,
+     [([(1, 0.00225), (4, 0.002)], "<=", 0.22325),
+      ([(3, 2.442e-6), (2, -0.2), (1, 8718000.0)], ">=", 867440998.0)], penalty_optimum()),
 ]
 
 

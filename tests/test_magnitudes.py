@@ -2220,6 +2220,19 @@ MODELS = {
         m.addConstr(0.0001593 * x1 - 2240000.0 * x3 - 2.2e9 * x4 == -0.00047789999999999996)
         m.addConstr(x1 - 1e8 * x3 - 0.0001 * x4 - 0.001 * x2 <= -3.003)
         """, 2 - 6 - 3),
+    # The row is handed to the engines scaled by 16 for its term of 1e-7,
+    # where its side of -1e-7 lies 1.6e-6 off the multiple 0 of y's 2.5e8:
+    # taken within the primal tolerance of 0 in the model's own terms, the
+    # side moved out to it on the CBC paths, which met the row at y = 0, x =
+    # 0 for 0, where it holds only at y = 1: -25 (seed 7035449 in other units).
+    "side_of_a_big_m_row_off_a_multiple_by_less_than_the_tolerance_before_its_scale": ("""
+        m = Model()
+        x = m.addVar(ub=10, obj=2.5)
+        y = m.addVar(vtype=TVX.BINARY, obj=-50)
+        z = m.addVar(vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.1 * x - 2.5e8 * y + 1e-7 * z <= -1e-7)
+        """, -25),
 }
 
 

@@ -11,6 +11,7 @@
 #include <CoinWarmStart.hpp>
 
 #include "core/numeric.h"
+#include "engines/cbc/clp_watch.h"
 #include "engines/cbc/rounding_gate.h"
 #include "solve/prepare.h"
 
@@ -21,9 +22,10 @@ namespace {
 // opinion: pivots of a small coefficient over a large one fall under CLP's
 // tolerances from about here.
 constexpr double kWide = 1e6;
-// The cost from which an LP found infeasible is asked again without its
-// costs: CLP's default infeasibility cost, well below the costs its dual
-// simplex fails on, scaled or not.
+// The cost (a column's, or of moving a row by a unit through it) from which
+// an LP found infeasible is asked again without its costs: CLP's default
+// infeasibility cost, well below the costs its dual simplex fails on,
+// scaled or not.
 constexpr double kLargeCost = 1e10;
 // CLP's cleanup of an LP optimal in its scaled terms only: unscaled, by the
 // primal simplex, where the unscaled reduced costs break optimality.
@@ -92,6 +94,22 @@ class NoCutoff {
  private:
   OsiSolverInterface &lp_;
   double limit_ = COIN_DBL_MAX;
+};
+
+// CLP's primal simplex weighing infeasibility at kLargestInfeasibilityCost
+// for the guard's life, then at its own weight again.
+class FeasibilityFirst {
+ public:
+  explicit FeasibilityFirst(ClpSimplex &model) : model_(model), weight_(model.infeasibilityCost()) {
+    model_.setInfeasibilityCost(kLargestInfeasibilityCost);
+  }
+  ~FeasibilityFirst() { model_.setInfeasibilityCost(weight_); }
+  FeasibilityFirst(const FeasibilityFirst &) = delete;
+  FeasibilityFirst &operator=(const FeasibilityFirst &) = delete;
+
+ private:
+  ClpSimplex &model_;
+  double weight_;
 };
 
 // Per column of lp, whether its basis holds it.
@@ -580,10 +598,9 @@ bool CheckedClp::infeasible() const {
 }
 
 void CheckedClp::recheck_without_costs() {
+  if (!large_costs(*this)) return;
   const int n = getNumCols();
-  const double *given = getObjCoefficients();
-  if (std::none_of(given, given + n, [](double c) { return std::fabs(c) >= kLargeCost; })) return;
-  const std::vector<double> cost(given, given + n);
+  const std::vector<double> cost(getObjCoefficients(), getObjCoefficients() + n);
   const std::vector<double> none(cost.size(), 0.0);
   bool feasible = false;
   {
@@ -591,11 +608,18 @@ void CheckedClp::recheck_without_costs() {
     const NoCutoff open(*this);
     setObjective(none.data());
     clp_solve(false);
+    // The dual simplex misses points that only a column of a tiny
+    // coefficient beside large ones reaches (checked_lp.h).
+    if (!isProvenOptimal()) {
+      const Hint primal(*this, OsiDoDualInResolve, false);
+      clp_solve(false);
+    }
     feasible = isProvenOptimal();
     setObjective(cost.data());
   }
   if (!feasible) return;
   const Hint primal(*this, OsiDoDualInResolve, false);
+  const FeasibilityFirst weight(*modelPtr_);
   clp_solve(false);
 }
 
@@ -647,8 +671,19 @@ bool wide_coefficients(const OsiSolverInterface &lp) {
 
 bool large_costs(const OsiSolverInterface &lp) {
   const double *cost = lp.getObjCoefficients();
-  return std::any_of(cost, cost + lp.getNumCols(),
-                     [](double c) { return std::fabs(c) >= kLargeCost; });
+  const CoinPackedMatrix &m = *lp.getMatrixByCol();
+  const double *value = m.getElements();
+  for (int j = 0; j < lp.getNumCols(); ++j) {
+    // Moving a row by a unit through the column costs its cost over its
+    // coefficient there: the smallest below 1 counts.
+    double smallest = 1;
+    const CoinBigIndex start = m.getVectorStarts()[j];
+    for (CoinBigIndex k = start; k < start + m.getVectorLengths()[j]; ++k) {
+      if (value[k] != 0) smallest = std::min(smallest, std::fabs(value[k]));
+    }
+    if (std::fabs(cost[j]) >= kLargeCost * smallest) return true;
+  }
+  return false;
 }
 
 }  // namespace tvx

@@ -20,6 +20,15 @@
 // solved from it by the primal simplex. Strong branching, whose hot starts
 // this cannot reach either, is not for such LPs: beside an incumbent, over
 // costs of 2.5e16, they dropped the root's better arm, and the optimum with it.
+// A cost is as large as what moving a row by a unit through its column
+// costs: a penalty of 3.3e7 on x7, whose row 2.442e-6 x7 + 8718000 x3 >=
+// 867440998 a cut bound x3 in, held the node's only points at x7 = 9.9e11,
+// which neither simplex reached (the dual's pivot through x3 was 3e-13),
+// and the search answered INFEASIBLE. Without its costs such an LP is
+// asked of the primal simplex where the dual finds no point, and from the
+// point the primal simplex weighs infeasibility at the most
+// (kLargestInfeasibilityCost): at 3.3e10 it traded the point back for the
+// penalty, and ended infeasible again.
 //
 // CLP judges optimality in its scaled terms, where the reduced cost of a
 // column beside a large coefficient can fall under its dual tolerance: an
@@ -189,7 +198,8 @@ class CheckedClp final : public OsiClpSolverInterface {
 
 // Whether lp's nonzero coefficients span a ratio of kWide or more.
 bool wide_coefficients(const OsiSolverInterface &lp);
-// Whether lp has a cost of kLargeCost or more, whose LPs CLP's dual simplex
+// Whether lp has a cost of kLargeCost or more, or one that moves a row by a
+// unit at that cost through a coefficient below 1, whose LPs CLP's simplex
 // may find infeasible that are not.
 bool large_costs(const OsiSolverInterface &lp);
 

@@ -17,9 +17,8 @@ namespace {
 // no time left, as CBC's own limit lets its root LP finish.
 constexpr int kIterationsBeforeMaxTime = 1000;
 
-// The infeasibility cost, as a multiple of the largest cost, and at most.
+// The infeasibility cost, as a multiple of the largest cost.
 constexpr double kInfeasibilityCostShare = 1e3;
-constexpr double kLargestInfeasibilityCost = 1e20;
 
 // Ends an LP at the iteration after a stop request, or after MaxTime once
 // the model has had its iterations. Copies of a model share the stop

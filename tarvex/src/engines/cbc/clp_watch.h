@@ -17,6 +17,8 @@ namespace tvx {
 
 // CLP's default dual tolerance.
 constexpr double kClpDualTolerance = 1e-7;
+// The most CLP's primal simplex is given to weigh infeasibility at.
+constexpr double kLargestInfeasibilityCost = 1e20;
 
 // The stop of a solve's LPs; fired tells its caller that one ended on it.
 struct ClpStop {

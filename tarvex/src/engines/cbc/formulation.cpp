@@ -107,20 +107,25 @@ void tighten_big_m(const int *ind, std::vector<double> &value, double lb, double
 // Rows scaled as solve/prepare.h says, their sides moved to multiples of
 // the gcd, or to the windows about them, (divisible_sides) first: CLP
 // takes no point 3e-8 short of a side that no value of the row reaches
-// closer, where the primal tolerance takes the row as met.
+// closer, where the primal tolerance takes the row as met. CLP holds the
+// row as scaled to that tolerance, so a side counts as a multiple only
+// within it over a scale above 1 (0.1 x - 2.5e8 y + 1e-7 z <= -1e-7,
+// scaled by 16, had its side moved out to 0, which let y = 0 meet it),
+// and within the model's own tolerance below, as HiGHS's check of the
+// model's rows takes it (no_integer_point).
 void state_row(const Store &model, int i, double tolerance, Formulation &f) {
   const Rows &rows = model.rows();
   const int length = rows.terms.length(i);
   std::vector<double> value(rows.terms.value(i), rows.terms.value(i) + length);
   double lb = finite_or_inf(rows.lhs[to_size(i)]), ub = finite_or_inf(rows.rhs[to_size(i)]);
+  const double scale = row_scale(model, i);
   if (!divisible_sides(rows.terms.index(i), value.data(), length, f.integer, f.col_lb, f.col_ub,
-                       tolerance, lb, ub)) {
+                       std::min(tolerance, tolerance / scale), lb, ub)) {
     f.infeasible = true;
     f.why = "the integer columns of row " + std::to_string(i) +
             " cannot meet its sides: their coefficients' greatest common divisor divides "
             "no value between them";
   }
-  const double scale = row_scale(model, i);
   for (double &a : value) a *= scale;
   tighten_big_m(rows.terms.index(i), value, scale * lb, scale * ub, f);
   f.rows.appendRow(length, rows.terms.index(i), value.data());
