@@ -2152,6 +2152,16 @@ MODELS = {
         m.addConstr(0.0001593 * x1 - 2240000.0 * x3 - 2.2e9 * x4 == -0.00047789999999999996)
         m.addConstr(x1 - 1e8 * x3 - 0.0001 * x4 - 0.001 * x2 <= -3.003)
         """, 2 - 6 - 3),
+    # A cost of 5e-9 beside 1e7, under HiGHS's dual tolerance, is worth 0.05
+    # over x's range: HiGHS's presolve left x at its upper bound, 0.07.
+    "tiny_cost_over_a_wide_range_beside_a_penalty": ("""
+        m = Model()
+        x = m.addVar(ub=2e7, obj=5e-09)
+        y = m.addVar(obj=30, vtype=TVX.BINARY)
+        z = m.addVar(obj=1e7, vtype=TVX.BINARY)
+        w = m.addVar(ub=1e-4, obj=-300)
+        m.addConstr(0.002 * x + 400000 * y + 400 * z >= 20000)
+        """, 5e-09 * 1e7 - 300 * 1e-4),
 }
 
 

@@ -148,12 +148,23 @@ struct Columns {
   }
 };
 
-// A MIP's column handed as continuous is handed in its small unit, if any
-// (solve/prepare.h, small_unit).
-void set_mip_units(Columns &c) {
+// A MIP's column handed as continuous is handed in its small unit, if any,
+// else in the larger unit of its tiny cost (solve/prepare.h, small_unit and
+// tiny_cost_unit): HiGHS's presolve judges costs within
+// dual_feasibility_tolerance, and left 5e-9 x4 over [0, 2e7], beside a
+// cost of 1e7, at its upper bound, 0.05 over the optimum.
+void set_mip_units(const Problem &p, Columns &c) {
+  const ColumnView &a = p.model.columns();
+  const double largest_cost = cost_range(p.model).largest;
   for (std::size_t j = 0; j < c.lower.size(); ++j) {
     if (c.integrality[j] != kHighsVarTypeContinuous) continue;
-    const double u = small_unit(c.lower[j], c.upper[j]);
+    double u = small_unit(c.lower[j], c.upper[j]);
+    if (u == 1) {
+      double largest = 0;
+      for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k)
+        largest = std::max(largest, std::fabs(a.val[k]));
+      u = tiny_cost_unit(c.lower[j], c.upper[j], p.model.vars().obj[j], largest_cost, largest);
+    }
     if (u == 1) continue;
     if (c.unit.empty()) c.unit.assign(c.lower.size(), 1.0);
     c.unit[j] = u;
@@ -260,7 +271,7 @@ Columns columns_of(const Problem &p) {
   if (c.scale != 1) {
     for (double &cost : c.cost) cost *= c.scale;
   }
-  if (c.mip && p.hessian.empty()) set_mip_units(c);
+  if (c.mip && p.hessian.empty()) set_mip_units(p, c);
   split_free_integers(c);
   c.open_integer = c.mip && unbounded_integer(c);
   return c;
