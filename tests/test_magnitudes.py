@@ -2162,6 +2162,26 @@ MODELS = {
         w = m.addVar(ub=1e-4, obj=-300)
         m.addConstr(0.002 * x + 400000 * y + 400 * z >= 20000)
         """, 5e-09 * 1e7 - 300 * 1e-4),
+    # The last row's side, a double, holds x2 at 3 - 1.3e-7 once x4 = 1,
+    # where the first row holds it at 3: HiGHS's presolve, at a tolerance
+    # of 3.4e-9, took the MIP for infeasible. Its relaxation without
+    # presolve has the optimum, which HiGHS refused as a start over x3 = 0
+    # outside x3's bounds, and INFEASIBLE stood.
+    "semi_column_at_0_in_the_point_that_refutes_presolve": ("""
+        m = Model()
+        x0 = m.addVar(lb=-3, ub=-1, obj=-2, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=2, ub=3, obj=-2, vtype=TVX.SEMIINT)
+        x2 = m.addVar(lb=2, ub=3, obj=1)
+        x3 = m.addVar(lb=2, ub=4, vtype=TVX.SEMIINT)
+        x4 = m.addVar(obj=3, vtype=TVX.BINARY)
+        x5 = m.addVar(ub=10000, obj=2.5)
+        x6 = m.addVar(obj=-50, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-3 * x4 - 3 * x1 - 2 * x2 - 3 * x0 == -6)
+        m.addConstr(x1 - x3 - x2 >= -4)
+        m.addConstr(x5 - 10000 * x6 <= 0)
+        m.addConstr(0.003657 * x2 - 0.088 * x1 - 15200000 * x4 == -15200000.165029)
+        """, 6 - 4 + 3 + 3 + 25000 - 50),
 }
 
 

@@ -277,10 +277,28 @@ Columns columns_of(const Problem &p) {
   return c;
 }
 
+// Whether x_j = value is a semi column's 0 outside its bounds: HiGHS's
+// setSolution judges a point by the bounds alone, and refused a whole
+// point over a semi-integer x3 in [2, 4] at 0.
+bool semi_zero_off_bounds(const Store &model, int j, double value) {
+  return value == 0 && is_semi_type(model.vars().type[to_size(j)]) &&
+         (model.vars().solve_lb(j) > 0 || model.vars().solve_ub(j) < 0);
+}
+
 // A point of the model's columns (index, value) as HiGHS's columns take
-// it: negated columns negated, a split column's negative part moved to x-.
-void to_highs_point(const Columns &cols, int n, std::vector<HighsInt> &index,
+// it: negated columns negated, a split column's negative part moved to x-,
+// a semi column's 0 outside its bounds left for HiGHS to complete.
+void to_highs_point(const Store &model, const Columns &cols, std::vector<HighsInt> &index,
                     std::vector<double> &value) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < index.size(); ++k) {
+    if (semi_zero_off_bounds(model, static_cast<int>(index[k]), value[k])) continue;
+    index[kept] = index[k];
+    value[kept++] = value[k];
+  }
+  index.resize(kept);
+  value.resize(kept);
+  const int n = model.num_vars();
   std::vector<int> part(to_size(n), -1);
   for (std::size_t k = 0; k < cols.split.size(); ++k)
     part[to_size(cols.split[k])] = static_cast<int>(k);
@@ -297,15 +315,17 @@ void to_highs_point(const Columns &cols, int n, std::vector<HighsInt> &index,
   }
 }
 
-// Hands HiGHS a whole point of the model's columns as its start.
-bool start_from(void *highs, const Columns &cols, int n, const std::vector<double> &x) {
+// Hands HiGHS a whole point of the model's columns as its start
+// (to_highs_point).
+bool start_from(void *highs, const Store &model, const Columns &cols,
+                const std::vector<double> &x) {
   std::vector<HighsInt> index;
   std::vector<double> value;
-  for (int j = 0; j < n; ++j) {
+  for (int j = 0; j < model.num_vars(); ++j) {
     index.push_back(j);
     value.push_back(x[to_size(j)]);
   }
-  to_highs_point(cols, n, index, value);
+  to_highs_point(model, cols, index, value);
   return Highs_setSparseSolution(highs, int_size(index), index.data(), value.data()) !=
          kHighsStatusError;
 }
@@ -801,7 +821,7 @@ void set_start(void *highs, const Problem &p, const Columns &cols, bool lp) {
       index.push_back(j);
       value.push_back(s);
     }
-    to_highs_point(cols, model.num_vars(), index, value);
+    to_highs_point(model, cols, index, value);
     if (!index.empty() &&
         Highs_setSparseSolution(highs, static_cast<HighsInt>(index.size()), index.data(),
                                 value.data()) == kHighsStatusError) {
@@ -1390,7 +1410,7 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
       "model: solving again without presolve, from that point.");
   o.flag("solve_relaxation", false);
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError ||
-      !start_from(highs, cols, p.model.num_vars(), *relaxation.x)) {
+      !start_from(highs, p.model, cols, *relaxation.x)) {
     return;
   }
   SolveOutcome again;
@@ -1628,7 +1648,7 @@ void settle_refused_point(void *highs, const Problem &p, const Columns &cols,
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
   // From the first optimum, which the wider tolerance keeps: the run
   // answers no worse.
-  start_from(highs, cols, p.model.num_vars(), *r.x);
+  start_from(highs, p.model, cols, *r.x);
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
   settle_solve_error(highs, p, cols, scales, listener, again);
@@ -1690,7 +1710,7 @@ void settle_integer_rounding(void *highs, const Problem &p, const Columns &cols,
   o.text("presolve", "off");
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
   // From the first optimum: the run answers no worse.
-  start_from(highs, cols, p.model.num_vars(), *r.x);
+  start_from(highs, p.model, cols, *r.x);
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
   const Results &a = again.results;
