@@ -15,7 +15,7 @@ import textwrap
 
 import pytest
 
-from didazoda import TVX, Model
+from didazoda import TVX, Env, Model
 
 INF = float("inf")
 
@@ -380,3 +380,17 @@ def test_small_costs_beside_large_ones_count(build):
     assert m.Status == status
     if optimum is not None:
         assert math.isclose(m.ObjVal, optimum, rel_tol=1e-8)
+
+
+def test_a_start_with_a_semi_column_at_0_is_taken(tmp_path):
+    # HiGHS judges a start by the bounds alone and refused the whole start
+    # over x = 0, outside x's bounds [2, 4].
+    log = tmp_path / "run.log"
+    m = Model(env=Env(str(log)))
+    x = m.addVar(lb=2, ub=4, obj=1, vtype=TVX.SEMIINT)
+    y = m.addVar(ub=3, obj=-1, vtype=TVX.INTEGER)
+    m.addConstr(x + y <= 5)
+    x.Start, y.Start = 0, 3
+    m.optimize()
+    assert m.Status == TVX.OPTIMAL and (x.X, y.X) == (0, 3)
+    assert "refused the MIP start" not in log.read_text()

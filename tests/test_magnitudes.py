@@ -2224,7 +2224,7 @@ MODELS = {
     # where its side of -1e-7 lies 1.6e-6 off the multiple 0 of y's 2.5e8:
     # taken within the primal tolerance of 0 in the model's own terms, the
     # side moved out to it on the CBC paths, which met the row at y = 0, x =
-    # 0 for 0, where it holds only at y = 1: -25 (seed 7035449 in other units).
+    # 0 for 0, where it holds only at y = 1: -25.
     "side_of_a_big_m_row_off_a_multiple_by_less_than_the_tolerance_before_its_scale": ("""
         m = Model()
         x = m.addVar(ub=10, obj=2.5)
@@ -2233,6 +2233,36 @@ MODELS = {
         m.ModelSense = TVX.MAXIMIZE
         m.addConstr(0.1 * x - 2.5e8 * y + 1e-7 * z <= -1e-7)
         """, -25),
+    # A cost of 5e-9 beside 1e7, under HiGHS's dual tolerance, is worth 0.05
+    # over x's range: HiGHS's presolve left x at its upper bound, 0.07.
+    "tiny_cost_over_a_wide_range_beside_a_penalty": ("""
+        m = Model()
+        x = m.addVar(ub=2e7, obj=5e-09)
+        y = m.addVar(obj=30, vtype=TVX.BINARY)
+        z = m.addVar(obj=1e7, vtype=TVX.BINARY)
+        w = m.addVar(ub=1e-4, obj=-300)
+        m.addConstr(0.002 * x + 400000 * y + 400 * z >= 20000)
+        """, 5e-09 * 1e7 - 300 * 1e-4),
+    # The last row's side, a double, holds x2 at 3 - 1.3e-7 once x4 = 1,
+    # where the first row holds it at 3: HiGHS's presolve, at a tolerance
+    # of 3.4e-9, took the MIP for infeasible. Its relaxation without
+    # presolve has the optimum, which HiGHS refused as a start over x3 = 0
+    # outside x3's bounds, and INFEASIBLE stood.
+    "semi_column_at_0_in_the_point_that_refutes_presolve": ("""
+        m = Model()
+        x0 = m.addVar(lb=-3, ub=-1, obj=-2, vtype=TVX.INTEGER)
+        x1 = m.addVar(lb=2, ub=3, obj=-2, vtype=TVX.SEMIINT)
+        x2 = m.addVar(lb=2, ub=3, obj=1)
+        x3 = m.addVar(lb=2, ub=4, vtype=TVX.SEMIINT)
+        x4 = m.addVar(obj=3, vtype=TVX.BINARY)
+        x5 = m.addVar(ub=10000, obj=2.5)
+        x6 = m.addVar(obj=-50, vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-3 * x4 - 3 * x1 - 2 * x2 - 3 * x0 == -6)
+        m.addConstr(x1 - x3 - x2 >= -4)
+        m.addConstr(x5 - 10000 * x6 <= 0)
+        m.addConstr(0.003657 * x2 - 0.088 * x1 - 15200000 * x4 == -15200000.165029)
+        """, 6 - 4 + 3 + 3 + 25000 - 50),
 }
 
 

@@ -82,13 +82,14 @@ double small_unit(double lb, double ub);
 
 // A MIP's continuous column of finite bounds whose cost no cost scale
 // brings to kSmallestToldCost (beside the largest cost raised to
-// kLargestRaisedCost) is handed to CBC in larger units, a power of two
-// (so exact), up to its larger bound and no further than that raise needs
-// to bring its cost there: CLP judges reduced costs with an absolute
+// kLargestRaisedCost) is handed to CBC and HiGHS in larger units, a power
+// of two (so exact), up to its larger bound and no further than that raise
+// needs to bring its cost there: they judge reduced costs with an absolute
 // tolerance, under which its cost is none, though over its range it may be
 // worth much (1e-9 x4 over [2500, 25000] beside costs of 1e5 was left at
-// 2500, 5e-6 short of the optimum that the same model in units ten times
-// smaller found; HiGHS found it). No coefficient of its gets beyond
+// 2500 by CLP, 5e-6 short of the optimum that the same model in units ten
+// times smaller found; HiGHS left 5e-9 x4 over [0, 2e7] beside 1e7 at 2e7,
+// 0.05 over it). No coefficient of its gets beyond
 // kLargestRaisedCoefficient. cost: the column's; largest_cost: the model's
 // largest in magnitude; largest_coefficient: the column's largest in its
 // rows. 1 for other columns.

@@ -148,12 +148,23 @@ struct Columns {
   }
 };
 
-// A MIP's column handed as continuous is handed in its small unit, if any
-// (solve/prepare.h, small_unit).
-void set_mip_units(Columns &c) {
+// A MIP's column handed as continuous is handed in its small unit, if any,
+// else in the larger unit of its tiny cost (solve/prepare.h, small_unit and
+// tiny_cost_unit): HiGHS's presolve judges costs within
+// dual_feasibility_tolerance, and left 5e-9 x4 over [0, 2e7], beside a
+// cost of 1e7, at its upper bound, 0.05 over the optimum.
+void set_mip_units(const Problem &p, Columns &c) {
+  const ColumnView &a = p.model.columns();
+  const double largest_cost = cost_range(p.model).largest;
   for (std::size_t j = 0; j < c.lower.size(); ++j) {
     if (c.integrality[j] != kHighsVarTypeContinuous) continue;
-    const double u = small_unit(c.lower[j], c.upper[j]);
+    double u = small_unit(c.lower[j], c.upper[j]);
+    if (u == 1) {
+      double largest = 0;
+      for (std::size_t k = a.beg[j]; k < a.beg[j + 1]; ++k)
+        largest = std::max(largest, std::fabs(a.val[k]));
+      u = tiny_cost_unit(c.lower[j], c.upper[j], p.model.vars().obj[j], largest_cost, largest);
+    }
     if (u == 1) continue;
     if (c.unit.empty()) c.unit.assign(c.lower.size(), 1.0);
     c.unit[j] = u;
@@ -260,16 +271,34 @@ Columns columns_of(const Problem &p) {
   if (c.scale != 1) {
     for (double &cost : c.cost) cost *= c.scale;
   }
-  if (c.mip && p.hessian.empty()) set_mip_units(c);
+  if (c.mip && p.hessian.empty()) set_mip_units(p, c);
   split_free_integers(c);
   c.open_integer = c.mip && unbounded_integer(c);
   return c;
 }
 
+// Whether x_j = value is a semi column's 0 outside its bounds: HiGHS's
+// setSolution judges a point by the bounds alone, and refused a whole
+// point over a semi-integer x3 in [2, 4] at 0.
+bool semi_zero_off_bounds(const Store &model, int j, double value) {
+  return value == 0 && is_semi_type(model.vars().type[to_size(j)]) &&
+         (model.vars().solve_lb(j) > 0 || model.vars().solve_ub(j) < 0);
+}
+
 // A point of the model's columns (index, value) as HiGHS's columns take
-// it: negated columns negated, a split column's negative part moved to x-.
-void to_highs_point(const Columns &cols, int n, std::vector<HighsInt> &index,
+// it: negated columns negated, a split column's negative part moved to x-,
+// a semi column's 0 outside its bounds left for HiGHS to complete.
+void to_highs_point(const Store &model, const Columns &cols, std::vector<HighsInt> &index,
                     std::vector<double> &value) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < index.size(); ++k) {
+    if (semi_zero_off_bounds(model, static_cast<int>(index[k]), value[k])) continue;
+    index[kept] = index[k];
+    value[kept++] = value[k];
+  }
+  index.resize(kept);
+  value.resize(kept);
+  const int n = model.num_vars();
   std::vector<int> part(to_size(n), -1);
   for (std::size_t k = 0; k < cols.split.size(); ++k)
     part[to_size(cols.split[k])] = static_cast<int>(k);
@@ -286,15 +315,17 @@ void to_highs_point(const Columns &cols, int n, std::vector<HighsInt> &index,
   }
 }
 
-// Hands HiGHS a whole point of the model's columns as its start.
-bool start_from(void *highs, const Columns &cols, int n, const std::vector<double> &x) {
+// Hands HiGHS a whole point of the model's columns as its start
+// (to_highs_point).
+bool start_from(void *highs, const Store &model, const Columns &cols,
+                const std::vector<double> &x) {
   std::vector<HighsInt> index;
   std::vector<double> value;
-  for (int j = 0; j < n; ++j) {
+  for (int j = 0; j < model.num_vars(); ++j) {
     index.push_back(j);
     value.push_back(x[to_size(j)]);
   }
-  to_highs_point(cols, n, index, value);
+  to_highs_point(model, cols, index, value);
   return Highs_setSparseSolution(highs, int_size(index), index.data(), value.data()) !=
          kHighsStatusError;
 }
@@ -790,7 +821,7 @@ void set_start(void *highs, const Problem &p, const Columns &cols, bool lp) {
       index.push_back(j);
       value.push_back(s);
     }
-    to_highs_point(cols, model.num_vars(), index, value);
+    to_highs_point(model, cols, index, value);
     if (!index.empty() &&
         Highs_setSparseSolution(highs, static_cast<HighsInt>(index.size()), index.data(),
                                 value.data()) == kHighsStatusError) {
@@ -1419,7 +1450,7 @@ void confirm_mip_infeasible(void *highs, const Problem &p, const Columns &cols,
       "model: solving again without presolve, from that point.");
   o.flag("solve_relaxation", false);
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError ||
-      !start_from(highs, cols, p.model.num_vars(), *relaxation.x)) {
+      !start_from(highs, p.model, cols, *relaxation.x)) {
     return;
   }
   SolveOutcome again;
@@ -1657,7 +1688,7 @@ void settle_refused_point(void *highs, const Problem &p, const Columns &cols,
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
   // From the first optimum, which the wider tolerance keeps: the run
   // answers no worse.
-  start_from(highs, cols, p.model.num_vars(), *r.x);
+  start_from(highs, p.model, cols, *r.x);
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
   settle_solve_error(highs, p, cols, scales, listener, again);
@@ -1719,7 +1750,7 @@ void settle_integer_rounding(void *highs, const Problem &p, const Columns &cols,
   o.text("presolve", "off");
   if (!o.ok() || Highs_clearSolver(highs) == kHighsStatusError) return;
   // From the first optimum: the run answers no worse.
-  start_from(highs, cols, p.model.num_vars(), *r.x);
+  start_from(highs, p.model, cols, *r.x);
   SolveOutcome again;
   run_and_read(highs, p, cols, false, scales, listener, again);
   const Results &a = again.results;
