@@ -1464,6 +1464,31 @@ MODELS = {
         m.addConstr(2 * x[8] + x[7] - 2 * x[1] - 2 * x[9] == 1)
         m.addConstr(-4 * x[8] - 3 * x[7] + 4 * x[9] == -4)
         """, INFEASIBLE),
+    # The last row has no point with x12 and x14 binary: x12 = 0 leaves
+    # 1290.78 x2 short of its side by 196 at x2 = -81377, x12 = 1 needs x2 >
+    # 4. CLP held x12 at 1.2e-7, within the integrality tolerance, and each
+    # node left the free x3 and x9 fractional: CBC branched on them down to
+    # the time limit and never on x12.
+    "binary_held_off_0_beside_1_6e9_while_free_integers_branch": ("""
+        m = Model()
+        INF = TVX.INFINITY
+        x0 = m.addVar(ub=3)
+        x2 = m.addVar(lb=-INF, ub=4, vtype=TVX.INTEGER)
+        x3 = m.addVar(vtype=TVX.INTEGER)
+        x4 = m.addVar(vtype=TVX.BINARY)
+        x6 = m.addVar(vtype=TVX.BINARY)
+        x7 = m.addVar(vtype=TVX.BINARY)
+        x8 = m.addVar(vtype=TVX.INTEGER)
+        x9 = m.addVar(lb=-INF, ub=3, vtype=TVX.INTEGER)
+        x12 = m.addVar(vtype=TVX.BINARY)
+        x14 = m.addVar(vtype=TVX.BINARY)
+        m.addConstr(3 * x3 + 3 * x9 - 3 * x0 + x4 + 2 * x2 + x7 >= 8)
+        m.addConstr(1e7 * x2 - 1.5e7 * x6 - 5e6 * x9 >= -1e7)
+        m.addConstr(x3 >= 4.5)
+        m.addConstr(-2 * x2 - 3 * x8 + 3 * x0 >= -3)
+        m.addConstr(1290.78 * x2 + 18.18 * x14 - 1589942000.0 * x12 == -105040000.0)
+        m.addSOS(TVX.SOS_TYPE2, [x4, x0, x3, x6], [3, 4, 6, 9])
+        """, INFEASIBLE),
     # The last two rows' sum is even on the left, -1 on the right; x4, x5
     # and x6 are free.
     "equalities_over_free_integers_of_odd_sum": ("""

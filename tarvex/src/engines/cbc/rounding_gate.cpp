@@ -186,9 +186,10 @@ class RoundingGate final : public CbcObject {
   }
 
   // What to branch on at info's point: nothing (column -1 and row -1) when
-  // the point is not a candidate yet (an integer column beyond the
-  // tolerance: CBC's own objects branch) or its rows hold within the
-  // tolerance once rounded.
+  // its rows hold within the tolerance once rounded, or when the point is
+  // not a candidate yet (an integer column beyond the tolerance: CBC's own
+  // objects branch) and the rounding of its integral columns breaks none
+  // (break_before_candidate).
   Choice choose(const OsiBranchingInformation *info) const {
     const OsiSolverInterface *solver = info->solver_ != nullptr ? info->solver_ : model_->solver();
     const double *x = info->solution_ != nullptr ? info->solution_ : solver->getColSolution();
@@ -196,6 +197,7 @@ class RoundingGate final : public CbcObject {
     const double *upper = info->upper_ != nullptr ? info->upper_ : solver->getColUpper();
     const int n = std::min(solver->getNumCols(), int_size(integer_));
     std::vector<double> rounded(x, x + n);
+    bool candidate = true;
     for (int j = 0; j < n; ++j) {
       if (!integer_[to_size(j)]) continue;
       // Within its bounds first, as CBC's integer objects judge it: a free
@@ -203,8 +205,14 @@ class RoundingGate final : public CbcObject {
       // to them, and a point the gate let through as not yet a candidate
       // was taken, its node lost.
       const double at = std::min(std::max(x[j], lower[j]), upper[j]);
-      rounded[to_size(j)] = std::nearbyint(at);
-      if (std::fabs(rounded[to_size(j)] - at) > info->integerTolerance_) return Choice();
+      if (std::fabs(std::nearbyint(at) - at) > info->integerTolerance_) {
+        candidate = false;
+      } else {
+        rounded[to_size(j)] = std::nearbyint(at);
+      }
+    }
+    if (!candidate) {
+      return break_before_candidate(*solver, x, rounded, lower, upper, info->primalTolerance_);
     }
     // CLP holds a basic column whose bounds meet anywhere within its
     // tolerance of them, which beside a large coefficient meets a row the
@@ -231,6 +239,58 @@ class RoundingGate final : public CbcObject {
     Choice c = broken_row(*solver, info, x, rounded, fixed);
     if (c.column >= 0 || c.row >= 0 || c.cut >= 0) return c;
     return whole_break(*solver, x, rounded, lower, upper, info->primalTolerance_);
+  }
+
+  // A point that is not a candidate yet (rounded: its integral columns
+  // rounded, the rest as they are) whose rounding already breaks a row
+  // beyond what the point does: a branch on the column of finite bounds
+  // that moves it the most, split next to its value. CBC's objects branch
+  // on the fractional columns first, and over integers without finite
+  // bounds their dive may never reach a candidate for the gate to judge:
+  // binary x12 = 1.2e-7 met 1290.78 x2 - 1.59e9 x12 == -1.05e8 at x2 =
+  // -81377, which x12 = 0 breaks by 196, while free x3 and x9 took a new
+  // fractional value at every node until the time limit. None when every
+  // such column is whole already or has an infinite bound.
+  Choice break_before_candidate(const OsiSolverInterface &solver, const double *x,
+                                const std::vector<double> &rounded, const double *lower,
+                                const double *upper, double tolerance) const {
+    const int n = int_size(rounded);
+    std::vector<char> moved(to_size(n), 0);
+    bool any = false;
+    for (int j = 0; j < n; ++j) {
+      if (rounded[to_size(j)] == x[j] || !(lower[j] > -kInfinity && upper[j] < kInfinity)) continue;
+      moved[to_size(j)] = std::floor(x[j]) >= lower[j] && std::ceil(x[j]) <= upper[j] ? 1 : 0;
+      any = any || moved[to_size(j)];
+    }
+    if (!any) return Choice();
+    // The row the rounding breaks the most beyond what x breaks it by.
+    double worst = 1;
+    int row = -1;
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+      const Terms t = row_terms(solver, i);
+      if (std::none_of(t.ind, t.ind + t.n, [&](int j) { return j < n && moved[to_size(j)]; })) {
+        continue;
+      }
+      const double e = excess(t, rounded.data(), tolerance);
+      if (e > worst && e > excess(t, x, tolerance)) {
+        worst = e;
+        row = i;
+      }
+    }
+    if (row < 0) return Choice();
+    const Terms t = row_terms(solver, row);
+    Choice c;
+    double most = 0;
+    for (int k = 0; k < t.n; ++k) {
+      const int j = t.ind[k];
+      if (j >= n || !moved[to_size(j)]) continue;
+      const double gap = rounded[to_size(j)] - x[j];
+      if (std::fabs(t.val[k] * gap) > most) {
+        most = std::fabs(t.val[k] * gap);
+        c = Choice{j, gap < 0 ? -1 : 1, x[j], -1, -1, {}};
+      }
+    }
+    return c;
   }
 
   // CLP meets a row in its scaled terms, and gives a column of 2^52 or more

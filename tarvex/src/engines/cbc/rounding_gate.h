@@ -14,7 +14,10 @@
 // to its integer value within finite bounds. Each branch shrinks a
 // column's range, so it ends; only where no column has finite bounds is
 // one split within infinite ones, whose arms beyond its value the search's
-// limits end.
+// limits end. A point that is not a candidate yet, whose integral columns'
+// rounding already breaks a row, gets that branch too, on such a column of
+// finite bounds: CBC's objects branch on the fractional ones first, and
+// over integers without finite bounds may never reach a candidate.
 // A row that breaks only once the columns fixed at the node take their
 // values exactly cannot be mended by a branch: CLP holds a fixed basic
 // column anywhere within its tolerance (y = 7.4e-9 with y fixed at 0 met
