@@ -965,3 +965,37 @@ def test_a_cut_over_columns_held_at_a_bound(build, rows, breaks, optimum, where)
     optimize_with_rows(m, v, rows, where, breaks)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(optimum, rel=1e-9)
+
+
+# ---- cuts whose integer terms meet their side ------------------------------------------
+
+def switch_beside_a_big_m_equality():
+    """max x3 - 3 x4 over binaries x1 + 2 x2 == 1 (x1 = 1) and x4 + 3 x2 -
+    3 x3 - 2 x0 >= 5, x4 semi-continuous in [1, 4]: the lazy equality below
+    holds x3 at -2.0014, x4 at 9 + 3 x3."""
+    m = Model()
+    x = [m.addVar(ub=3, vtype=TVX.INTEGER), m.addVar(vtype=TVX.BINARY),
+         m.addVar(vtype=TVX.BINARY), m.addVar(lb=-3, ub=-1, obj=1),
+         m.addVar(lb=1, ub=4, obj=-3, vtype=TVX.SEMICONT)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(x[4] + 3 * x[2] - 3 * x[3] - 2 * x[0] >= 5)
+    m.addConstr(x[1] + 2 * x[2] == 1)
+    return m, x
+
+
+@pytest.mark.parametrize("where", ["front", "mipsol"])
+def test_a_big_m_cut_its_integer_terms_meet_leaves_its_small_term_to_decide(where):
+    """At x0 = 2 with x4 off, x3 = -3 breaks the equality by 1.4e-6, its
+    small term's share: CLP met it in its scaled terms beside 3.74e7 x1, CBC
+    left it out of its LPs, and its check, the switch of x4 fixed at 0,
+    refused the point and the node with it: INFEASIBLE."""
+    m, v = switch_beside_a_big_m_equality()
+    rows = [([(0, 3), (2, 2.25), (3, 0.5)], ">=", 4.5),
+            ([(1, -37400000.0), (3, 1.396e-06), (2, 228000.0)], "==", -37400000.000002794)]
+    if where == "front":
+        m.addSOS(TVX.SOS_TYPE1, [v[0]], [1])  # CBC as well, as with a callback
+    optimize_with_rows(m, v, rows, where, beyond_small_terms)
+    x3 = (37400000 - 37400000.000002794) / 1.396e-6
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == pytest.approx(x3 - 3 * (9 + 3 * x3), rel=1e-9)
+    assert not any(beyond_small_terms(*row, [x.X for x in v]) for row in rows)
