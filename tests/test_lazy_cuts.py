@@ -1022,3 +1022,63 @@ def test_a_cut_over_columns_held_at_a_bound(build, rows, breaks, optimum, where)
     optimize_with_rows(m, v, rows, where, breaks)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(optimum, rel=1e-9)
+
+
+# ---- cuts whose integer terms meet their side ------------------------------------------
+
+def switch_beside_a_big_m_equality():
+    """max x3 - 3 x4 over binaries x1 + 2 x2 == 1 (x1 = 1) and x4 + 3 x2 -
+    3 x3 - 2 x0 >= 5, x4 semi-continuous in [1, 4]: the lazy equality of
+    SMALL_TERM holds x3 at -2.0014, x4 at 9 + 3 x3. At x0 = 2 with x4 off,
+    x3 = -3 breaks it by 1.4e-6, its small term's share: CLP met it in its
+    scaled terms beside 3.74e7 x1, CBC left it out of its LPs, and its
+    check, the switch of x4 fixed at 0, refused the point and the node with
+    it: INFEASIBLE."""
+    m = Model()
+    x = [m.addVar(ub=3, vtype=TVX.INTEGER), m.addVar(vtype=TVX.BINARY),
+         m.addVar(vtype=TVX.BINARY), m.addVar(lb=-3, ub=-1, obj=1),
+         m.addVar(lb=1, ub=4, obj=-3, vtype=TVX.SEMICONT)]
+    m.ModelSense = TVX.MAXIMIZE
+    m.addConstr(x[4] + 3 * x[2] - 3 * x[3] - 2 * x[0] >= 5)
+    m.addConstr(x[1] + 2 * x[2] == 1)
+    return m, x
+
+
+def small_term_in_larger_units():
+    """max -0.001 x1 over a binary x0 and x1 semi-continuous in [-3000,
+    -1000]: the lazy equality of SMALL_TERM holds x1 at -2001.4 once x0 = 1.
+    Scaled by 256 toward its small coefficient, its side got room for its
+    rounding, 4.3e-6, which took x1 to -2013.1: 2.0131."""
+    m = Model()
+    x = [m.addVar(vtype=TVX.BINARY),
+         m.addVar(lb=-3000, ub=-1000, obj=-0.001, vtype=TVX.SEMICONT)]
+    m.ModelSense = TVX.MAXIMIZE
+    return m, x
+
+
+# The value x3 of switch_beside_a_big_m_equality takes.
+HELD_SMALL = (37400000 - 37400000.000002794) / 1.396e-6
+
+# (id, model, its rows the callback cuts, optimum with them)
+SMALL_TERM = [
+    ("switch refused beside 3.74e7", switch_beside_a_big_m_equality,
+     [([(0, 3), (2, 2.25), (3, 0.5)], ">=", 4.5),
+      ([(1, -37400000.0), (3, 1.396e-06), (2, 228000.0)], "==", -37400000.000002794)],
+     HELD_SMALL - 3 * (9 + 3 * HELD_SMALL)),
+    ("small term of 1.4e-9", small_term_in_larger_units,
+     [([(0, -37400000.0), (1, 1.396e-9)], "==", -37400000.000002794)], -HELD_SMALL),
+]
+
+
+@pytest.mark.parametrize("build, rows, optimum", [c[1:] for c in SMALL_TERM],
+                         ids=[c[0] for c in SMALL_TERM])
+@pytest.mark.parametrize("where", ["front", "mipsol"])
+def test_a_big_m_cut_its_integer_terms_meet_leaves_its_small_term_to_decide(build, rows, optimum,
+                                                                              where):
+    m, v = build()
+    if where == "front":
+        m.addSOS(TVX.SOS_TYPE1, [v[0]], [1])  # CBC as well, as with a callback
+    optimize_with_rows(m, v, rows, where, beyond_small_terms)
+    assert m.Status == TVX.OPTIMAL
+    assert m.ObjVal == pytest.approx(optimum, rel=1e-9)
+    assert not any(beyond_small_terms(*row, [x.X for x in v]) for row in rows)

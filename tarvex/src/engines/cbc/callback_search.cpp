@@ -331,7 +331,7 @@ int SearchHooks::add_cut(const CutRow &row) {
   for (double &a : val) a *= scale;
   const double side_lb = lb * scale, side_ub = ub * scale;
   const bool equality = lb == ub;
-  const double room = equality ? rounding_room(side_ub, clp_tol_) : 0;
+  const double room = equality ? side_room(ind, val, side_ub, f_, clp_tol_) : 0;
   // As up front: a side an ulp below terms that meet it as decimal data
   // left a column of cost 3e16 to make up the ulp (3.6e4 lost).
   lb = equality ? side_lb - room : inequality_side(side_lb, -kInf, clp_tol_);

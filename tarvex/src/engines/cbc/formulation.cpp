@@ -488,6 +488,17 @@ bool held_at_end(const Formulation &f, int j, double a, double slack) {
   return !(slack > 0 && std::fabs(a) * move <= slack);
 }
 
+double side_room(const std::vector<int> &ind, const std::vector<double> &val, double side,
+                 const Formulation &f, double tolerance) {
+  for (std::size_t k = 0; k < ind.size(); ++k) {
+    const auto j = to_size(ind[k]);
+    if (val[k] == 0 || f.integer[j] || !(f.col_lb[j] < f.col_ub[j])) continue;
+    const double reach = std::max(std::fabs(f.col_lb[j]), std::fabs(f.col_ub[j]));
+    if (std::fabs(val[k]) * std::numeric_limits<double>::epsilon() * reach <= tolerance) return 0;
+  }
+  return rounding_room(side, tolerance);
+}
+
 Formulation formulate(const Store &model, double tolerance) {
   const int n = model.num_vars();
   Formulation f;
@@ -525,7 +536,10 @@ Formulation formulate(const Store &model, double tolerance) {
       f.row_ub[i] = inequality_side(f.row_ub[i], kInf, tolerance);
       continue;
     }
-    const double room = rounding_room(f.row_ub[i], tolerance);
+    const CoinShallowPackedVector row = f.rows.getVector(static_cast<int>(i));
+    const double room = side_room({row.getIndices(), row.getIndices() + row.getNumElements()},
+                                  {row.getElements(), row.getElements() + row.getNumElements()},
+                                  f.row_ub[i], f, tolerance);
     f.row_lb[i] -= room;
     f.row_ub[i] += room;
   }

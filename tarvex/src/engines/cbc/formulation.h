@@ -159,6 +159,17 @@ double rounded_slack(const std::vector<int> &ind, const std::vector<double> &val
 // and held x0 there, where x0 = 0 meets it as well.
 bool held_at_end(const Formulation &f, int j, double a, double slack);
 
+// The room an equality of terms ind, val and side (as stated) gets for its
+// side's rounding (rounding_room): none where a continuous column free
+// within finite bounds moves the row in steps within the tolerance, as its
+// values meet the side then. The search takes the room to its end: at
+// x1 = 1, -37400000 x1 + 1.396e-9 x3 + 228000 x2 == -37400000.000002794,
+// scaled by 256, let x3 drift by 11.9, and a cost that a row ties to x3
+// eight times over went 0.085 beyond the optimum, which the same row in
+// units 1000 times smaller, given no room, kept.
+double side_room(const std::vector<int> &ind, const std::vector<double> &val, double side,
+                 const Formulation &f, double tolerance);
+
 }  // namespace tvx
 
 #endif

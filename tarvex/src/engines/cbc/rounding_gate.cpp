@@ -369,11 +369,11 @@ class RoundingGate final : public CbcObject {
     // may break a row by more than the tolerance already. The pool's cuts
     // likewise, and CBC leaves out of its LPs those its point breaks by
     // little in its terms, as x - 1e9 y <= -1 at x = y = 0.
+    std::vector<char> splittable(to_size(n), 0);
+    for (int j = 0; j < n; ++j)
+      splittable[to_size(j)] = integer_[to_size(j)] && !fixed[to_size(j)] ? 1 : 0;
     int worst = worst_row(solver, rounded.data(), nullptr, info->primalTolerance_);
     if (worst < 0) {
-      std::vector<char> splittable(to_size(n), 0);
-      for (int j = 0; j < n; ++j)
-        splittable[to_size(j)] = integer_[to_size(j)] && !fixed[to_size(j)] ? 1 : 0;
       worst = moving_broken_row(solver, x, rounded.data(), splittable, info->primalTolerance_);
       // Only then: a column pushed into the row that bounds it hides that
       // row's own break.
@@ -393,6 +393,8 @@ class RoundingGate final : public CbcObject {
     } else {
       int cut = worst_cut(rounded.data(), nullptr, info->primalTolerance_);
       if (cut < 0) cut = worst_cut(x, nullptr, info->primalTolerance_);
+      if (cut < 0)
+        cut = net_broken_cut(rounded.data(), splittable, integer_, info->primalTolerance_);
       if (cut >= 0) c = column_in(cut_terms((*pool_)[to_size(cut)]), lower, upper, x);
       worst = cut;
     }
@@ -422,7 +424,9 @@ class RoundingGate final : public CbcObject {
     if (row >= 0 && !in_lp(solver, fixed_out(row_terms(solver, row), lower, upper, inf))) {
       return Choice{-1, 1, 0, row, -1, {}};
     }
-    const int cut = worst_cut(held.data(), &fixed, tolerance);
+    int cut = worst_cut(held.data(), &fixed, tolerance);
+    // Net of the fixed columns' terms, as CBC's check judges it.
+    if (cut < 0) cut = net_broken_cut(held.data(), fixed, fixed, tolerance);
     if (cut >= 0 &&
         !in_lp(solver, fixed_out(cut_terms((*pool_)[to_size(cut)]), lower, upper, inf))) {
       return Choice{-1, 1, 0, -1, cut, {}};
@@ -702,6 +706,25 @@ class RoundingGate final : public CbcObject {
         return j < int_size(splittable) && splittable[to_size(j)];
       });
       if (splits && breaks_net_of_integers(row, x, tolerance)) return i;
+    }
+    return -1;
+  }
+
+  // The first cut of the pool with a column of only that x breaks net of
+  // the terms of the columns of settled (breaks_net_of), as net_broken_row
+  // judges a row of the LP: CBC leaves out of its LP a cut that CLP meets in
+  // its scaled terms, and its check, which fixes the integer columns, judges
+  // what remains absolutely. -37400000 x1 + 228000 x2 + 1.396e-6 x3 ==
+  // -37400000.000002794 at x1 = 1, x2 = 0 and x3 = -3 broke by 1.4e-6, a
+  // third of its small term, the check refused the point, and with its node
+  // a feasible model was answered INFEASIBLE. -1 for none.
+  int net_broken_cut(const double *x, const std::vector<char> &only,
+                     const std::vector<char> &settled, double tolerance) const {
+    for (int k = 0; pool_ != nullptr && k < int_size(*pool_); ++k) {
+      const Terms t = cut_terms((*pool_)[to_size(k)]);
+      const bool has = std::any_of(t.ind, t.ind + t.n,
+                                   [&](int j) { return j < int_size(only) && only[to_size(j)]; });
+      if (has && breaks_net_of(t.ind, t.val, t.n, t.lb, t.ub, x, settled, tolerance)) return k;
     }
     return -1;
   }

@@ -7,17 +7,18 @@
 // own point already: the point kept is then another one, worse or refused,
 // and the node it came from is lost with it (x - 1e8 y <= 0 took x = 5 at
 // y = 0). The gate calls such a point unsatisfied (so too one that breaks a
-// row net of its integer columns' terms, as breaks_rows judges a candidate)
-// and branches on an integer column of the row broken the most, relative
-// to its size: the one whose rounding moves it most, at the integers
-// either side of its value, else the one of the largest coefficient, next
-// to its integer value within finite bounds. Each branch shrinks a
-// column's range, so it ends; only where no column has finite bounds is
-// one split within infinite ones, whose arms beyond its value the search's
-// limits end. A point that is not a candidate yet, whose integral columns'
-// rounding already breaks a row, gets that branch too, on such a column of
-// finite bounds: CBC's objects branch on the fractional ones first, and
-// over integers without finite bounds may never reach a candidate.
+// row, or a cut of the pool, net of its integer columns' terms, as
+// breaks_rows judges a candidate) and branches on an integer column of the
+// row broken the most, relative to its size: the one whose rounding moves
+// it most, at the integers either side of its value, else the one of the
+// largest coefficient, next to its integer value within finite bounds.
+// Each branch shrinks a column's range, so it ends; only where no column
+// has finite bounds is one split within infinite ones, whose arms beyond
+// its value the search's limits end. A point that is not a candidate yet,
+// whose integral columns' rounding already breaks a row, gets that branch
+// too, on such a column of finite bounds: CBC's objects branch on the
+// fractional ones first, and over integers without finite bounds may never
+// reach a candidate.
 // A row that breaks only once the columns fixed at the node take their
 // values exactly cannot be mended by a branch: CLP holds a fixed basic
 // column anywhere within its tolerance (y = 7.4e-9 with y fixed at 0 met
