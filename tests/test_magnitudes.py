@@ -317,6 +317,21 @@ def row_broken_within_the_tolerance(factor, unit):
         """ % (factor, unit)
 
 
+def side_of_1_beside_1e10(vtype, lb):
+    # 1e10 x1 >= 1 holds x1 at 1e-10 or more. Scaled down to x1 >= 1e-10,
+    # the row's side lay within the engines' absolute tolerance, which met
+    # it at x1 = 0, where the row as given breaks by all its side: HiGHS's
+    # answer was refused, and CBC's candidate with it, a semi-continuous
+    # x1's switch u held at 1e-16 (INFEASIBLE; the optimum is 1 at x2 = 1).
+    return """
+        m = Model()
+        x1 = m.addVar(lb=%r, ub=1e6, vtype=%s)
+        x2 = m.addVar(ub=1, obj=1, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(1e10 * x1 >= 1)
+        """ % (lb, vtype)
+
+
 # A model's answer in MODELS that is a status with no optimum.
 UNBOUNDED = "UNBOUNDED"
 INFEASIBLE = "INFEASIBLE"
@@ -2288,6 +2303,21 @@ MODELS = {
         m.addConstr(x5 - 10000 * x6 <= 0)
         m.addConstr(0.003657 * x2 - 0.088 * x1 - 15200000 * x4 == -15200000.165029)
         """, 6 - 4 + 3 + 3 + 25000 - 50),
+    "side_of_1_beside_1e10_over_a_continuous_column": (
+        side_of_1_beside_1e10("TVX.CONTINUOUS", 0), 1),
+    "side_of_1_beside_1e10_over_a_semi_continuous_column": (
+        side_of_1_beside_1e10("TVX.SEMICONT", 100), 1),
+    # Its side 1.4 beside 3.5e13, over a semi-continuous x1 of infinite
+    # bound that only the set with its switch holds at 0: x0 in {3, 4}.
+    "side_of_1_4_beside_3_5e13_over_a_semi_continuous_column_of_infinite_bound": ("""
+        m = Model()
+        x0 = m.addVar(lb=0.9999999, ub=4, obj=2, vtype=TVX.SEMIINT)
+        x1 = m.addVar(lb=100, ub=TVX.INFINITY, vtype=TVX.SEMICONT)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(3.459e13 * x1 >= 1.3836)
+        m.addConstr(2e7 * x0 >= 5e7)
+        m.addSOS(TVX.SOS_TYPE2, [x0, x1], [5, 8])
+        """, 8),
 }
 
 

@@ -214,6 +214,19 @@ TEST(CostScale, SmallestRaisedWithinTheCeiling) {
   EXPECT_EQ(tvx::raise_cost_scale(1e-3, 1e9), 1);  // told already
 }
 
+// A row of large coefficients comes down no further than its smallest
+// coefficient or nonzero side reaching 1: taken below 1, 1e10 x >= 1 was met
+// at x = 0 within the engines' absolute tolerance.
+TEST(RowScale, SidesKeptAtOneOrMore) {
+  const double big[] = {1e10};
+  EXPECT_EQ(tvx::row_scale(big, 1, 1, kTvxInfinity), 1);
+  EXPECT_EQ(tvx::row_scale(big, 1, 0.5, kTvxInfinity), 1);
+  EXPECT_EQ(tvx::row_scale(big, 1, -kTvxInfinity, 4), 0.25);
+  EXPECT_EQ(tvx::row_scale(big, 1, 0, 0), std::exp2(-33));  // no side to keep
+  const double wide[] = {4, 1e10};
+  EXPECT_EQ(tvx::row_scale(wide, 2, 0, 1e9), 0.25);  // the smaller coefficient stops it
+}
+
 // A model with sets and an indicator whose rows, scaled by 1e8, lost the
 // optimum 22 to CBC's absolute tolerances (it ended at 16); with costs of
 // 1e15 CLP took another one's relaxation for infeasible or unbounded.

@@ -262,7 +262,14 @@ double row_scale(const double *value, int n, double lhs, double rhs) {
     smallest = std::min(smallest, a);
   }
   if (largest == 0) return 1;
-  if (largest > kRange && smallest > 1) return shrink_scale(smallest, largest, 1);
+  if (largest > kRange && smallest > 1) {
+    // A side taken below 1 falls within the engines' absolute tolerance.
+    double least = smallest;
+    for (double s : {lhs, rhs}) {
+      if (s != 0 && std::isfinite(finite_or_inf(s))) least = std::min(least, std::fabs(s));
+    }
+    return shrink_scale(least, largest, 1);
+  }
   double k = 0;
   if (largest < 1 / kRange) {
     k = std::round(-std::log2(largest));

@@ -43,9 +43,11 @@ class PreparedModel {
 // ones (rows of 1e-8 lost their meaning). A row whose largest coefficient
 // lies below 1/1024 is scaled up to bring it to 1; one whose coefficients
 // all lie above 1 is scaled down toward that, no further than its smallest
-// coefficient reaching 1. So no coefficient is made smaller than both its
-// own value and 1: a big-M row keeps its small terms, which engines drop
-// or cannot tell from zero once scaled under their tolerances. A row whose
+// coefficient or nonzero side reaching 1. So no coefficient or side is made
+// smaller than both its own value and 1: a big-M row keeps its small terms,
+// which engines drop or cannot tell from zero once scaled under their
+// tolerances, and a small side its meaning (1e10 x >= 1, scaled to x >=
+// 1e-10, was met at x = 0 within their tolerance). A row whose
 // smallest coefficient lies below kSmallestToldCoefficient is scaled up
 // toward it, no further than its largest reaching
 // kLargestRaisedCoefficient: the tolerance spans whole steps of an integer
