@@ -77,14 +77,17 @@ def penalty(cost):
         """ % cost
 
 
-def optimum_beyond_infinity(kind, upper):
+def optimum_beyond_infinity(kind, upper, binary=False):
+    # binary: one beside the row's side, which makes the model a MIP whose
+    # integer is not x, solved by HiGHS on the default path.
     return """
         m = Model()
         x = m.addVar(ub=%s, vtype=%s)
         y = m.addVar(ub=1e8)
-        m.addConstr(1e-6 * x - 7e8 * y <= 1)
-        m.setObjective(1 * x, TVX.MAXIMIZE)
-        """ % (upper, kind)
+        z = m.addVar(vtype=TVX.BINARY) if %r else 0
+        m.addConstr(1e-6 * x - 7e8 * y <= 1 + z)
+        m.setObjective(x + z, TVX.MAXIMIZE)
+        """ % (upper, kind, binary)
 
 
 def free_integers_beside_indicators(first, second):
@@ -1106,6 +1109,8 @@ MODELS = {
         optimum_beyond_infinity("TVX.INTEGER", "1e19"), 1e19),
     "continuous_optimum_at_its_bound_below_the_library_infinity": (
         optimum_beyond_infinity("TVX.CONTINUOUS", "1e19"), 1e19),
+    "continuous_optimum_beyond_the_library_infinity_beside_a_binary": (
+        optimum_beyond_infinity("TVX.CONTINUOUS", "TVX.INFINITY", True), UNBOUNDED),
     # Hidden rows of a fuzz model in other units: -36 times the objective's
     # factor 0.0993 (x = 1, 0, 1, 30, 0, -2, 1 / 7e-5, 0, 1, -2). Scaled
     # geometrically, the row of 3.65e13 beside 0.0004305 kept a dual of -2e-15,

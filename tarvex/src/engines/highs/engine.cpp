@@ -1264,14 +1264,17 @@ void add_stats(SolveStats &total, const std::optional<SolveStats> &run) {
   total.ipm_iters += run->ipm_iters;
 }
 
-// An LP's certified optimum beyond the library's infinity (1e-6 x beside
-// -7e8 y, y <= 1e8, ends x at 7e22), each column out there without a bound
-// on its side, the cost falling along the direction from 0 to it: the
-// answer check refuses such a point, and every point out to the library's
-// infinity is one, so the LP is UNBOUNDED, as CBC's settler takes it.
-void settle_optimum_beyond_infinity(const Problem &p, SolveOutcome &out) {
+// An optimum beyond the library's infinity (1e-6 x beside -7e8 y, y <= 1e8,
+// ends x at 7e22), each column out there without a bound on its side, the
+// cost falling along the direction from 0 to it: the answer check refuses
+// such a point, and every point out to the library's infinity is one (with
+// a MIP's integers held), so the model is UNBOUNDED, as CBC's settler takes
+// it.
+void settle_optimum_beyond_infinity(const Problem &p, bool lp, SolveOutcome &out) {
   Results &r = out.results;
-  if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_OPTIMAL || !r.x) return;
+  if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_OPTIMAL || !r.x || !p.hessian.empty()) {
+    return;
+  }
   const Vars &v = p.model.vars();
   const std::vector<double> &x = *r.x;
   double largest = 0;
@@ -1284,8 +1287,8 @@ void settle_optimum_beyond_infinity(const Problem &p, SolveOutcome &out) {
     slope -= v.obj[j] * x[j] / largest;
   }
   if (p.model.sense() != TVX_MINIMIZE) slope = -slope;
-  if (!(slope > dual_tolerance(p, true))) return;
-  p.log().line("Unbounded: the LP's optimum lies beyond the library's infinity.");
+  if (!(slope > dual_tolerance(p, lp))) return;
+  p.log().line("Unbounded: the optimum lies beyond the library's infinity.");
   r.status = TVX_STATUS_UNBOUNDED;
   r.dual_ray.reset();
   r.primal_ray.reset();
@@ -1320,7 +1323,6 @@ void solve_lp(void *highs, const Problem &p, const Columns &cols, const std::vec
   out = choice.take();
   total.solver_time = Highs_getRunTime(highs);
   out.results.stats = total;
-  settle_optimum_beyond_infinity(p, out);
 }
 
 // Whether a run of the MIP found a point.
@@ -1906,6 +1908,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     settle_refused_point(highs, p, cols, scales, listener, out);
     settle_integer_rounding(highs, p, cols, integer_rounding, scales, listener, out);
   }
+  settle_optimum_beyond_infinity(p, lp, out);
   settle_inf_or_ubd(highs, p, cols, scales, out);
 }
 
