@@ -219,7 +219,9 @@ class Settler {
   // The status of a part's relaxation; for kUnbounded, its ray is ray_.
   Lp solve(OsiClpSolverInterface &lp);
   // The status of the model's relaxation; one with a ray within the
-  // tolerance that CLP would follow gives s its bound row (kOptimal).
+  // tolerance that CLP would follow gives s its bound row (kOptimal), and
+  // one whose optimum lies beyond the library's infinity makes s kUnbounded
+  // where a point keeps the way out there (kOptimal).
   Lp root(Settled &s);
   // The optimum of the relaxation lp as HiGHS finds it, no more than the
   // bound its duals prove, both checked in lp's own terms; NaN where
@@ -1141,7 +1143,13 @@ Settler::Lp Settler::root(Settled &s) {
     followed_ = followed_ray(*lp);
     return bounded_by_highs(s);
   }
-  if (status == Lp::kOptimal && !small_ray_) followed_ = beyond_infinity(*lp);
+  if (status == Lp::kOptimal && !small_ray_) {
+    // CBC's search refuses points beyond the library's infinity, and would
+    // end with none.
+    followed_ = beyond_infinity(*lp);
+    const char why[] = "The LP relaxation's optimum lies beyond the library's infinity";
+    if (unbounded_to_infinity(s, why) == Search::kStopped) return Lp::kStopped;
+  }
   if (status == Lp::kOptimal && small_ray_) {
     // CLP's dual simplex follows such a ray out to 1e20, where its nodes
     // end wrong or never: the search gets the row of the bound, and LPs
@@ -1395,12 +1403,6 @@ Settled Settler::run() {
   const Lp status = root(s);
   if (status == Lp::kStopped) return stopped(s);
   if (status == Lp::kFailed) return unsettled(s);
-  if (status == Lp::kOptimal && !followed_.empty()) {
-    // CBC's search refuses points beyond the library's infinity, and would
-    // end with none.
-    const char why[] = "The LP relaxation's optimum lies beyond the library's infinity";
-    return unbounded_to_infinity(s, why) == Search::kStopped ? stopped(s) : s;
-  }
   if (status != Lp::kUnbounded) return s;
   s.unbounded = true;
   p_.log().line("The LP relaxation is unbounded; settling it before the search.");
