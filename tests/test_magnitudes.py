@@ -77,6 +77,19 @@ def penalty(cost):
         """ % cost
 
 
+def optimum_beyond_infinity(kind, upper, binary=False):
+    # binary: one beside the row's side, which makes the model a MIP whose
+    # integer is not x, solved by HiGHS on the default path.
+    return """
+        m = Model()
+        x = m.addVar(ub=%s, vtype=%s)
+        y = m.addVar(ub=1e8)
+        z = m.addVar(vtype=TVX.BINARY) if %r else 0
+        m.addConstr(1e-6 * x - 7e8 * y <= 1 + z)
+        m.setObjective(x + z, TVX.MAXIMIZE)
+        """ % (upper, kind, binary)
+
+
 def free_integers_beside_indicators(first, second):
     # Two indicators on x3 over free integers in other units: x4 = 2 x5 - 3
     # falls without end (x0 = x3 = 0, x1 = -2, x2 = 1).
@@ -1099,6 +1112,20 @@ MODELS = {
                     <= -559999999.9998969)
         m.addConstr(0.45 * x[1] + 1e9 * x[3] == 1999999998.65)
         """, UNBOUNDED),
+    # 1e-6 x beside -7e8 y, y <= 1e8, stops x at 7e22, beyond the library's
+    # infinity, where x = 0 is a point: the LP's optimum there was refused,
+    # HiGHS's by the answer check (TarvexError), CLP's by CBC's search, which
+    # ended without a point (INFEASIBLE). Below that infinity x's bound holds.
+    "integer_optimum_beyond_the_library_infinity": (
+        optimum_beyond_infinity("TVX.INTEGER", "TVX.INFINITY"), UNBOUNDED),
+    "continuous_optimum_beyond_the_library_infinity": (
+        optimum_beyond_infinity("TVX.CONTINUOUS", "TVX.INFINITY"), UNBOUNDED),
+    "integer_optimum_at_its_bound_below_the_library_infinity": (
+        optimum_beyond_infinity("TVX.INTEGER", "1e19"), 1e19),
+    "continuous_optimum_at_its_bound_below_the_library_infinity": (
+        optimum_beyond_infinity("TVX.CONTINUOUS", "1e19"), 1e19),
+    "continuous_optimum_beyond_the_library_infinity_beside_a_binary": (
+        optimum_beyond_infinity("TVX.CONTINUOUS", "TVX.INFINITY", True), UNBOUNDED),
     # Hidden rows of a fuzz model in other units: -36 times the objective's
     # factor 0.0993 (x = 1, 0, 1, 30, 0, -2, 1 / 7e-5, 0, 1, -2). Scaled
     # geometrically, the row of 3.65e13 beside 0.0004305 kept a dual of -2e-15,

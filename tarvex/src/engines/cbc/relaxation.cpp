@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <CbcEventHandler.hpp>
@@ -218,7 +219,9 @@ class Settler {
   // The status of a part's relaxation; for kUnbounded, its ray is ray_.
   Lp solve(OsiClpSolverInterface &lp);
   // The status of the model's relaxation; one with a ray within the
-  // tolerance that CLP would follow gives s its bound row (kOptimal).
+  // tolerance that CLP would follow gives s its bound row (kOptimal), and
+  // one whose optimum lies beyond the library's infinity makes s kUnbounded
+  // where a point keeps the way out there (kOptimal).
   Lp root(Settled &s);
   // The optimum of the relaxation lp as HiGHS finds it, no more than the
   // bound its duals prove, both checked in lp's own terms; NaN where
@@ -303,12 +306,20 @@ class Settler {
   // The direction CLP's primal simplex followed out of lp, which it ended
   // unbounded; empty for none.
   static std::vector<double> followed_ray(const OsiClpSolverInterface &lp);
+  // The direction from 0 to lp's optimum where a column of the model lies
+  // there beyond the library's infinity (1e-6 x beside -7e8 y, y <= 1e8,
+  // ends x at 7e22), its largest move 1 and moves below kNeeded of it
+  // dropped; empty for none.
+  std::vector<double> beyond_infinity(const OsiClpSolverInterface &lp) const;
   // A point of the model that keeps the direction d, along which CLP runs
   // out of a relaxation without a ray, out to the library's infinity: the
   // rows that stop d do so only beyond it (1.031e-4 x6 beside -7e8 x4,
   // where x4 reaches 4.4e9, stops x6 at 2.7e22), where points are none.
   // kPoint leaves it in point_ and the points along d in along_.
   Search kept_to_infinity(const std::vector<double> &d);
+  // s made kUnbounded where a point keeps followed_ out to the library's
+  // infinity (kept_to_infinity); why: the log's cause.
+  Search unbounded_to_infinity(Settled &s, const char *why);
   // Whether the model holds at x + t step for t = 1, 10, ... until a
   // column reaches the library's infinity.
   bool held_to_infinity(const std::vector<double> &x, const std::vector<double> &step) const;
@@ -370,7 +381,8 @@ class Settler {
   // The last LP solve() failed on has a point and no ray, small or not.
   bool rayless_ = false;
   // The direction CLP followed out of the root's relaxation, where that is
-  // rayless_; empty for none.
+  // rayless_, or toward its optimum beyond the library's infinity; empty for
+  // none.
   std::vector<double> followed_;
   // The last point feasible() found, in the formulation's columns; the
   // points along the ray of the part split() found it in.
@@ -1131,6 +1143,13 @@ Settler::Lp Settler::root(Settled &s) {
     followed_ = followed_ray(*lp);
     return bounded_by_highs(s);
   }
+  if (status == Lp::kOptimal && !small_ray_) {
+    // CBC's search refuses points beyond the library's infinity, and would
+    // end with none.
+    followed_ = beyond_infinity(*lp);
+    const char why[] = "The LP relaxation's optimum lies beyond the library's infinity";
+    if (unbounded_to_infinity(s, why) == Search::kStopped) return Lp::kStopped;
+  }
   if (status == Lp::kOptimal && small_ray_) {
     // CLP's dual simplex follows such a ray out to 1e20, where its nodes
     // end wrong or never: the search gets the row of the bound, and LPs
@@ -1264,15 +1283,21 @@ Settler::Lp Settler::bounded_by_highs(Settled &s) {
   return Lp::kOptimal;
 }
 
+Settler::Search Settler::unbounded_to_infinity(Settled &s, const char *why) {
+  const Search found = followed_.empty() ? Search::kFailed : kept_to_infinity(followed_);
+  if (found == Search::kPoint) {
+    p_.log().line(std::string(why) +
+                  "; a point keeps the direction it follows out to the library's infinity.");
+    s.kind = Settled::kUnbounded;
+    s.unbounded = true;
+    s.along = std::move(along_);
+  }
+  return found;
+}
+
 Settled Settler::unsettled(Settled s) {
-  switch (followed_.empty() ? Search::kFailed : kept_to_infinity(followed_)) {
+  switch (unbounded_to_infinity(s, "CLP calls the LP relaxation unbounded though it has no ray")) {
     case Search::kPoint:
-      p_.log().line(
-          "CLP calls the LP relaxation unbounded though it has no ray; a point keeps the "
-          "direction it follows out to the library's infinity.");
-      s.kind = Settled::kUnbounded;
-      s.unbounded = true;
-      s.along = std::move(along_);
       return s;
     case Search::kStopped:
       return stopped(s);
@@ -1298,6 +1323,20 @@ std::vector<double> Settler::followed_ray(const OsiClpSolverInterface &lp) {
     d.assign(rays.front(), rays.front() + lp.getNumCols());
   }
   for (double *r : rays) delete[] r;
+  return d;
+}
+
+std::vector<double> Settler::beyond_infinity(const OsiClpSolverInterface &lp) const {
+  const int n = std::min(lp.getNumCols(), p_.model.num_vars());
+  const double *x = lp.getColSolution();
+  double largest = 0;
+  for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(x[j]));
+  if (!(largest >= kInfinity && largest < kInf)) return {};
+  std::vector<double> d(to_size(lp.getNumCols()), 0.0);
+  for (int j = 0; j < n; ++j) {
+    const double move = x[j] / largest;
+    if (std::fabs(move) > kNeeded) d[to_size(j)] = move;
+  }
   return d;
 }
 

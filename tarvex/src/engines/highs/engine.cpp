@@ -1264,6 +1264,36 @@ void add_stats(SolveStats &total, const std::optional<SolveStats> &run) {
   total.ipm_iters += run->ipm_iters;
 }
 
+// An optimum beyond the library's infinity (1e-6 x beside -7e8 y, y <= 1e8,
+// ends x at 7e22), each column out there without a bound on its side, the
+// cost falling along the direction from 0 to it: the answer check refuses
+// such a point, and every point out to the library's infinity is one (with
+// a MIP's integers held), so the model is UNBOUNDED, as CBC's settler takes
+// it.
+void settle_optimum_beyond_infinity(const Problem &p, bool lp, SolveOutcome &out) {
+  Results &r = out.results;
+  if (out.code != TVX_ERROR_OKAY || r.status != TVX_STATUS_OPTIMAL || !r.x || !p.hessian.empty()) {
+    return;
+  }
+  const Vars &v = p.model.vars();
+  const std::vector<double> &x = *r.x;
+  double largest = 0;
+  for (double value : x) largest = std::max(largest, std::fabs(value));
+  if (!(largest >= kInfinity && largest < kInf)) return;
+  double slope = 0;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const double bound = finite_or_inf(x[j] > 0 ? v.ub[j] : v.lb[j]);
+    if (std::fabs(x[j]) >= kInfinity && std::isfinite(bound)) return;
+    slope -= v.obj[j] * x[j] / largest;
+  }
+  if (p.model.sense() != TVX_MINIMIZE) slope = -slope;
+  if (!(slope > dual_tolerance(p, lp))) return;
+  p.log().line("Unbounded: the optimum lies beyond the library's infinity.");
+  r.status = TVX_STATUS_UNBOUNDED;
+  r.dual_ray.reset();
+  r.primal_ray.reset();
+}
+
 // An LP's runs: the first with the problem's options, then the retries
 // while no answer is settled, within MaxTime and until a stop request.
 void solve_lp(void *highs, const Problem &p, const Columns &cols, const std::vector<double> &scales,
@@ -1878,6 +1908,7 @@ void HighsEngine::solve(const Problem &p, SolveOutcome &out) const {
     settle_refused_point(highs, p, cols, scales, listener, out);
     settle_integer_rounding(highs, p, cols, integer_rounding, scales, listener, out);
   }
+  settle_optimum_beyond_infinity(p, lp, out);
   settle_inf_or_ubd(highs, p, cols, scales, out);
 }
 
