@@ -462,6 +462,28 @@ def test_other_units_keep_the_model():
                           mips.tiny_ray(spec)), (seed, a, converted)
 
 
+@pytest.mark.parametrize("seed, hidden", [
+    # 1e14 x1 >= 1.35e19 became 5.08e14 x1 >= 6.858e20, which the library
+    # takes for a side at infinity: INFEASIBLE on every path, UNBOUNDED in
+    # the model's units.
+    (7041161, False),
+    (7033059, True),
+    # Every draw took some side there: those rows keep their own units.
+    (7030122, False),
+])
+def test_other_units_keep_finite_sides_and_bounds_finite(seed, hidden):
+    spec = mips.generate(seed)
+    rows = mips.hidden_rows(seed, spec) if hidden else []
+    form, cuts, _ = mips.in_units(seed, spec, rows)
+
+    def data(s):
+        return ([r[-1] for r in s["rows"] + [ind["row"] for ind in s["indicators"]]]
+                + [b for v in s["vars"] for b in (v["lb"], v["ub"])])
+
+    pairs = zip(data(mips.with_rows(spec, rows)), data(mips.with_rows(form, cuts)))
+    assert all(abs(b) < mips.INFINITY for a, b in pairs if abs(a) < mips.INFINITY)
+
+
 @pytest.mark.parametrize("var, value", [
     # No integer within the bounds but 0 within the integrality tolerance:
     # the row x == 1e-7 held at 0 by the tolerance alone, and broke by 0.004

@@ -109,6 +109,20 @@ BOUNDED_THROUGH_ROWS = [
         m.addConstr(-2.5e9 * x3 - 1e-5 * x1 + 0.001 * x2 <= 0.50102)
         m.addConstr(x2 + 2.25 * x3 <= 1)
     """, 250000000050295, None),
+    # x1 >= 9.9e14 only through a chain of rows over bounded columns: the
+    # second row holds x2 to 99.2, so the third needs x4 >= 9.9e11, and the
+    # first makes x1 = 8 + 1000 x4. HiGHS's MIP, which holds that equality
+    # to an absolute tolerance that doubles near 1e15 do not resolve,
+    # answered INFEASIBLE. x1 = 991672693147669, x2 = 99.2, x3 = 0.25.
+    ("""
+        x1 = m.addVar(lb=0, obj=1, vtype=TVX.INTEGER)
+        x2 = m.addVar(ub=100, obj=0.025)
+        x3 = m.addVar(lb=0.25, ub=10, obj=2.5)
+        x4 = m.addVar(obj=3.3e7)
+        m.addConstr(x1 - 1000 * x4 == 8)
+        m.addConstr(0.00225 * x2 <= 0.22325)
+        m.addConstr(2.442e-6 * x4 - 0.2 * x3 + 8718000 * x2 >= 867440998)
+    """, 3.272619054656596e19, None),
 ]
 
 

@@ -2345,6 +2345,25 @@ MODELS = {
         m.addConstr(2e7 * x0 >= 5e7)
         m.addSOS(TVX.SOS_TYPE2, [x0, x1], [5, 8])
         """, 8),
+    # One point, x = 40 at y's bound (1000 / 104.9): there 104.9 y rounds to
+    # 1000, and the second row asks x 1.3e-9 past its bound, within an ulp
+    # of the side (1.1e-13 over 1e-5). b's term sets HiGHS's MIP tolerance
+    # at 1e-9, beneath that: its presolve took the MIP without its objective
+    # for infeasible, and the room for the sides' rounding, judged at the
+    # primal tolerance, was none. UNBOUNDED along r.
+    "inequality_side_rounded_past_a_bound_at_the_mip_tolerance": ("""
+        m = Model()
+        x = m.addVar(ub=40)
+        w = m.addVar(ub=1)
+        r = m.addVar(lb=-TVX.INFINITY, ub=0, obj=-1)
+        y = m.addVar(ub=9.532888465204957)
+        b = m.addVar(vtype=TVX.BINARY)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2000000 * w - 300000.00000000006 * x >= -12000000)
+        m.addConstr(104.9 * y + 1e-05 * x >= 1000.0004)
+        m.addConstr(7.5e11 * b >= 300)
+        m.addConstr(-0.30000000000000004 * x <= -11.5)
+        """, UNBOUNDED),
 }
 
 

@@ -128,6 +128,29 @@ const ChoiceCase kChoiceCases[] = {
        b.row({{u, 1}, {b.var(0, 1, 0, 'B'), -5.808e6}}, -kTvxInfinity, 0);
      },
      false, kAll, kHighs, false},
+    // Rows over bounded variables that push an unbounded integer wholly
+    // beyond 2^30, through a variable they bound on one side: y <= 99 leaves
+    // 1e7 y short of 1e9 by 1e7, so w >= 1e10 and x = 8 + 1000 w. Without
+    // y <= 99, y = 100 meets that row and x = 8 does.
+    {"UnboundedIntegerPushedBeyondThroughAOneSidedBound",
+     [](Builder &b) {
+       const int x = b.var(0, kTvxInfinity, 1, 'I');
+       const int w = b.var(0, kTvxInfinity, 0);
+       const int y = b.var(0, 100, 0);
+       b.row({{x, 1}, {w, -1000}}, 8, 8);
+       b.row({{y, 1}}, -kTvxInfinity, 99);
+       b.row({{w, 1e-3}, {y, 1e7}}, 1e9, kTvxInfinity);
+     },
+     false, kAll, kCbc, false},
+    {"UnboundedIntegerNotPushedBeyond",
+     [](Builder &b) {
+       const int x = b.var(0, kTvxInfinity, 1, 'I');
+       const int w = b.var(0, kTvxInfinity, 0);
+       const int y = b.var(0, 100, 0);
+       b.row({{x, 1}, {w, -1000}}, 8, 8);
+       b.row({{w, 1e-3}, {y, 1e7}}, 1e9, kTvxInfinity);
+     },
+     false, kAll, kHighs, false},
     {"Semidefinite", [](Builder &b) { add_identity_psd_var(b); }, false, kAll, kDsdp, false},
     {"SemidefiniteWithCallback", [](Builder &b) { add_identity_psd_var(b); }, true, kAll, kDsdp,
      false},

@@ -524,6 +524,8 @@ def _hidden_value(rnd, v):
 # a cost): beyond them every path refuses the model.
 COEFFICIENT_LIMIT = 1e15
 COST_LIMIT = 1e20
+# The library's infinity: a bound or side at or beyond it is none.
+INFINITY = 1e20
 
 
 def in_units(seed, spec, rows=()):
@@ -534,8 +536,11 @@ def in_units(seed, spec, rows=()):
     one from 1e-3 to 1e8. Returns (spec, rows, the objective's factor): an
     optimum divided by that factor is the optimum of the model of spec.
     Draws that take the data beyond the engines' limits are drawn again a
-    few times, so most models in other units stay within them. Its own
-    generator."""
+    few times, so most models in other units stay within them. A draw that
+    takes a finite bound or side to the library's infinity makes another
+    model (1.35e19 times 50.8 is no side): drawn again the same way, and
+    where every draw does, those rows and columns keep their own units. Its
+    own generator."""
     rnd = random.Random("units-%d" % seed)
     whole = with_rows(spec, list(rows))
     for _ in range(5):
@@ -545,8 +550,11 @@ def in_units(seed, spec, rows=()):
                  "indicators": [_factor(rnd, -3, 7) for _ in whole["indicators"]],
                  "obj": _factor(rnd, -3, 8)}
         new = rescaled(whole, units)
-        if within_limits(new):
+        if within_limits(new) and finite_as_written(new, whole):
             break
+    if not finite_as_written(new, whole):
+        units = _kept_finite(whole, units)
+        new = rescaled(whole, units)
     cut = len(new["rows"]) - len(rows)
     return dict(new, rows=new["rows"][:cut]), new["rows"][cut:], units["obj"]
 
@@ -588,6 +596,31 @@ def within_limits(spec):
     rows = spec["rows"] + [ind["row"] for ind in spec["indicators"]]
     return (all(abs(c) < COEFFICIENT_LIMIT for *terms, _, _ in rows for _, c in terms)
             and all(abs(v["obj"]) < COST_LIMIT for v in spec["vars"]))
+
+
+def finite_as_written(new, spec):
+    """Whether the model new, spec in other units, keeps every finite bound
+    and side of spec below the library's infinity."""
+    def data(s):
+        rows = s["rows"] + [ind["row"] for ind in s["indicators"]]
+        return [r[-1] for r in rows] + [b for v in s["vars"] for b in (v["lb"], v["ub"])]
+
+    return all(abs(b) < INFINITY for a, b in zip(data(spec), data(new)) if abs(a) < INFINITY)
+
+
+def _kept_finite(spec, units):
+    """units with a factor of 1 for each row, indicator row and column of
+    spec whose finite side or bound it takes to the library's infinity."""
+    def row(r, f):
+        return 1.0 if abs(r[-1]) < INFINITY <= abs(r[-1] * f) else f
+
+    def column(v, s):
+        return 1.0 if any(abs(b) < INFINITY <= abs(b / s) for b in (v["lb"], v["ub"])) else s
+
+    return dict(units, rows=[row(r, f) for r, f in zip(spec["rows"], units["rows"])],
+                indicators=[row(ind["row"], f)
+                            for ind, f in zip(spec["indicators"], units["indicators"])],
+                columns=[column(v, s) for v, s in zip(spec["vars"], units["columns"])])
 
 
 def is_mip(spec):

@@ -98,12 +98,75 @@ bool stated_ranges(const Store &model, double far, Ranges &r) {
   return true;
 }
 
+// The least (most false) or the most of a x over x's range.
+double term_reach(double a, double lo, double hi, bool most) {
+  return (a > 0) == most ? a * hi : a * lo;
+}
+
+// The least ([0]) and the most ([1]) of a row's terms: the sum of the
+// finite reaches and the count of infinite ones.
+struct Activity {
+  double sum[2] = {0, 0};
+  int infinite[2] = {0, 0};
+
+  // That of the row's terms but one, whose reach is v.
+  double without(int most, double v) const {
+    const double none = most != 0 ? kInf : -kInf;
+    if (!std::isfinite(v)) return infinite[most] == 1 ? sum[most] : none;
+    return infinite[most] == 0 ? sum[most] - v : none;
+  }
+};
+
+// Tightens the ranges of row i's variables to what the row's other terms
+// leave them (tightened set when one moves). Rows over bounded variables
+// push a variable far out through another: 0.00225 x1 <= 0.22325, then
+// 8718000 x1 + 2.442e-6 x3 >= 867440998 (x3 >= 9.9e11), then
+// x0 - 1000 x3 == 8 (x0 >= 9.9e14).
+void tighten_by_row(const Store &model, int i, Ranges &r, bool &tightened) {
+  const Rows &rows = model.rows();
+  const double lhs = finite_or_inf(rows.lhs[to_size(i)]);
+  const double rhs = finite_or_inf(rows.rhs[to_size(i)]);
+  const int *ind = rows.terms.index(i);
+  const double *val = rows.terms.value(i);
+  const int len = rows.terms.length(i);
+  Activity act;
+  for (int e = 0; e < len; ++e) {
+    const std::size_t j = to_size(ind[e]);
+    for (int most = 0; most < 2; ++most) {
+      const double v = val[e] == 0.0 ? 0.0 : term_reach(val[e], r.lo[j], r.hi[j], most != 0);
+      if (std::isfinite(v)) {
+        act.sum[most] += v;
+      } else {
+        ++act.infinite[most];
+      }
+    }
+  }
+  for (int e = 0; e < len; ++e) {
+    const std::size_t j = to_size(ind[e]);
+    const double a = val[e];
+    if (a == 0.0) continue;
+    // a x_j lies in [lhs - most of the rest, rhs - least of the rest].
+    const double least = act.without(0, term_reach(a, r.lo[j], r.hi[j], false));
+    const double most = act.without(1, term_reach(a, r.lo[j], r.hi[j], true));
+    const double up = std::isfinite(rhs) && std::isfinite(least) ? (rhs - least) / a : kInf;
+    const double down = std::isfinite(lhs) && std::isfinite(most) ? (lhs - most) / a : -kInf;
+    const double hi = a > 0 ? up : (std::isfinite(down) ? down : kInf);
+    const double lo = a > 0 ? down : (std::isfinite(up) ? up : -kInf);
+    if (hi < r.hi[j]) {
+      r.hi[j] = hi;
+      tightened = true;
+    }
+    if (lo > r.lo[j]) {
+      r.lo[j] = lo;
+      tightened = true;
+    }
+  }
+}
+
 // Whether row i's side and its terms over bounded variables, divided by the
-// coefficient of an open integral variable, reach beyond far. With
-// tighten, a variable the row alone leaves unbounded gets the bounds the row
-// gives it (tightened set when one moves).
-bool row_reaches_beyond(const Store &model, int i, double far, bool tighten, Ranges &r,
-                        bool &tightened) {
+// coefficient of an open integral variable, reach beyond far, or the
+// ranges tightened so far put such a variable beyond far.
+bool row_reaches_beyond(const Store &model, int i, double far, const Ranges &r) {
   const Rows &rows = model.rows();
   const double lhs = finite_or_inf(rows.lhs[to_size(i)]);
   const double rhs = finite_or_inf(rows.rhs[to_size(i)]);
@@ -114,36 +177,16 @@ bool row_reaches_beyond(const Store &model, int i, double far, bool tighten, Ran
   const double side = std::max(std::isfinite(lhs) ? std::fabs(lhs) : 0.0,
                                std::isfinite(rhs) ? std::fabs(rhs) : 0.0);
   double terms = 0;  // the sum of |a| times size over bounded variables
-  int unbounded = 0;
   for (int e = 0; e < len; ++e) {
     const std::size_t j = to_size(ind[e]);
-    if (val[e] == 0.0) continue;
-    if (r.bounded(j)) {
-      terms += std::fabs(val[e]) * r.size(j);
-    } else {
-      ++unbounded;
-    }
+    if (val[e] != 0.0 && r.bounded(j)) terms += std::fabs(val[e]) * r.size(j);
   }
   for (int e = 0; e < len; ++e) {
     const std::size_t j = to_size(ind[e]);
     const double a = val[e];
-    if (a == 0.0) continue;
-    if (r.open[j] != 0 && side + terms - std::fabs(a) * r.size(j) > far * std::fabs(a)) {
-      return true;
-    }
-    if (!tighten || r.bounded(j) || unbounded != 1) continue;
-    // The row's only unbounded variable: a x_j lies in [lhs - terms, rhs + terms].
-    const double up = (std::isfinite(rhs) ? rhs + terms : kInf) / std::fabs(a);
-    const double down = (std::isfinite(lhs) ? lhs - terms : -kInf) / std::fabs(a);
-    const double hi = a > 0 ? up : -down, lo = a > 0 ? down : -up;
-    if (hi < r.hi[j]) {
-      r.hi[j] = hi;
-      tightened = true;
-    }
-    if (lo > r.lo[j]) {
-      r.lo[j] = lo;
-      tightened = true;
-    }
+    if (a == 0.0 || r.open[j] == 0) continue;
+    if (side + terms - std::fabs(a) * r.size(j) > far * std::fabs(a)) return true;
+    if (r.lo[j] > far || r.hi[j] < -far) return true;
   }
   return false;
 }
@@ -158,7 +201,10 @@ bool row_reaches_beyond(const Store &model, int i, double far, bool tighten, Ran
 // variable's bound through a binary's row, its other terms at their implied
 // bounds, and takes that bound for the variable's own. Bounds drawn from
 // rows over unbounded variables, or from the objective, are left out: most
-// MIPs have those.
+// MIPs have those. But one whose every value the rows put beyond far,
+// through bounds on one side too, counts: HiGHS's MIP holds rows to an
+// absolute tolerance that doubles there do not resolve, and answered
+// x0 - 1000 x3 == 8 at x0 >= 9.9e14 INFEASIBLE.
 bool integer_range_beyond(const Store &model, double far) {
   constexpr int kPasses = 4;
   Ranges r;
@@ -166,7 +212,8 @@ bool integer_range_beyond(const Store &model, double far) {
   for (int pass = 0; pass <= kPasses; ++pass) {
     bool tightened = false;
     for (int i = 0; i < model.num_rows(); ++i) {
-      if (row_reaches_beyond(model, i, far, pass < kPasses, r, tightened)) return true;
+      if (row_reaches_beyond(model, i, far, r)) return true;
+      if (pass < kPasses) tighten_by_row(model, i, r, tightened);
     }
     if (!tightened) break;
   }

@@ -1518,7 +1518,11 @@ std::vector<double> onto_bounds(const Store &model, std::vector<double> x) {
 
 // Moves each finite side of the rows that HiGHS holds outward by room for
 // its rounding (rounding_room), judged in the units of the row's smallest
-// coefficient; whether any side moved.
+// coefficient at the tighter of HiGHS's tolerances: its MIP presolve and
+// propagation judge bounds at the MIP's, which may lie far below the
+// primal one. 1e-5 x0 + 104.9 x3 >= 1000.0004 at x3's bound 1000 / 104.9
+// put x0 1.3e-9 past its bound of 40, beyond a MIP tolerance of 1e-9 and
+// within an ulp of the side; whether any side moved.
 bool give_sides_room(void *highs, const Problem &p, const Columns &cols,
                      const std::vector<double> &scales) {
   const Store &model = p.model;
@@ -1534,7 +1538,8 @@ bool give_sides_room(void *highs, const Problem &p, const Columns &cols,
     }
   }
   const RowBounds rows = row_bounds_of(model);
-  const double tolerance = primal_tolerance(p, false);
+  const double tolerance =
+      std::min(primal_tolerance(p, false), mip_feasibility_tolerance(p, scales));
   bool moved = false;
   for (int i = 0; i < model.num_rows(); ++i) {
     const double s = scales.empty() ? 1.0 : scales[to_size(i)];
