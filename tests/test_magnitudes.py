@@ -2364,6 +2364,20 @@ MODELS = {
         m.addConstr(7.5e11 * b >= 300)
         m.addConstr(-0.30000000000000004 * x <= -11.5)
         """, UNBOUNDED),
+    # From a fuzz model with hidden rows in other units (seed 7039033): x1 =
+    # 1 takes x0 to 1/30000, worth 3.3e10, and x2 = -2 keeps the penalty x3
+    # at 0. On the CBC paths the root's resolve held x3 2e-6 below 0, a gain
+    # of 2e11, at a point of x1 = 0, integral: the search ended there at 2e7.
+    "penalty_held_below_its_bound_by_a_resolve": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, obj=-1e15)
+        x1 = m.addVar(obj=1e7, vtype=TVX.BINARY)
+        x2 = m.addVar(lb=-2, ub=0, obj=-1e7, vtype=TVX.INTEGER)
+        x3 = m.addVar(obj=1e17)
+        m.addConstr(1e5 * x1 - 3e9 * x0 == 0)
+        m.addConstr(0.001636 * x2 - x3 + 1e-6 * x1 <= -0.00327)
+        m.addConstr(1e-6 * x3 - 1e12 * x0 <= 1e8)
+        """, -1e15 / 30000 + 1e7 + 2e7),
 }
 
 

@@ -279,6 +279,7 @@ void CheckedClp::resolve() {
   if (isProvenDualInfeasible()) solve_unscaled_primal();
   if (wrong_row_dual()) solve_in_row_terms();
   if (const double reduced = idle_reduced_cost(); reduced > 0) solve_with_costs_raised(reduced);
+  solve_within_bounds();
   if (!infeasible()) return;
   if (wide_coefficients(*this)) {
     const std::unique_ptr<CoinWarmStart> slack(getEmptyWarmStart());

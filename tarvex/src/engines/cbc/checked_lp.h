@@ -77,20 +77,22 @@
 // unscaled, as CBC's check of a candidate solves, x3 ended 6e-9 below its
 // bound of -2e-5, beside 2e10 x3 in an equality; CBC takes the column to its
 // bound, the equality then broke by 119, and every candidate was refused.
-// An LP solved from the start whose point, its columns taken into their
-// bounds, breaks a row that the move took there is solved again with a
-// tighter primal tolerance, and kept from the basis that gives. So is one
-// whose point so taken costs more beyond the tolerance: a penalty column
-// 3.67e-9 below 0 at a cost of 1e8 met the bound row of a settled
-// relaxation (engine.cpp) at x3 = -1, where the optimum had x3 = -14/3, and
-// CBC's check, which costs the point taken into the bounds, priced the
-// optimum's candidate at -0.2914 for -0.658. A column beyond its bound by
-// less than any tolerance stays there at each (x4 2.2e-16 below 0 beside
-// 2.2e9 x4 in an equality broke it by 4.8e-7 once taken to 0, and every
-// candidate was refused): an LP asked to try unscaled is then solved from
-// the slack basis with such columns held at the bounds they pass, and the
-// LP as it is solved again from the basis that gives, which is kept where
-// its point is not off too.
+// An LP whose point, its columns taken into their bounds, breaks a row that
+// the move took there is solved again with a tighter primal tolerance, and
+// kept from the basis that gives. So is one whose point so taken costs more
+// beyond the tolerance: a penalty column 3.67e-9 below 0 at a cost of 1e8
+// met the bound row of a settled relaxation (engine.cpp) at x3 = -1, where
+// the optimum had x3 = -14/3, and CBC's check, which costs the point taken
+// into the bounds, priced the optimum's candidate at -0.2914 for -0.658. A
+// resolve too: warm-started at the root, CLP held a penalty of 1e17 2e-6
+// below 0, a gain of 2e11 beside the optimum's 3.3e10 at x1 = 1; its point,
+// x1 = 0, was integral, and the search ended at 2e7 for -3.33e10. A column
+// beyond its bound by less than any tolerance stays there at each (x4
+// 2.2e-16 below 0 beside 2.2e9 x4 in an equality broke it by 4.8e-7 once
+// taken to 0, and every candidate was refused): an LP asked to try unscaled
+// is then solved from the slack basis with such columns held at the bounds
+// they pass, and the LP as it is solved again from the basis that gives,
+// which is kept where its point is not off too.
 //
 // The search runs on a relaxation settled bounded (relaxation.h), so no
 // node LP is unbounded, yet CLP ends some unbounded: beside a big-M row of
