@@ -994,42 +994,10 @@ def beyond_small_terms(terms, sense, rhs, values):
     return {"<=": gap, ">=": -gap, "==": abs(gap)}[sense] > 1e-6 * size
 
 
-# (id, model, its rows the callback cuts, whether a row breaks at a point,
-# optimum with them)
-HELD = [
-    ("beside 4e9", held_at_a_bound,
-     [([(0, 0.003)], "<=", 0.0001), ([(3, -1.5), (2, 0.5), (0, -1)], ">=", 0.0),
-      ([(0, 4e9), (1, -0.0003)], ">=", -0.0006)], beyond_rounding, 200.0),
-    # The room the side gets for its rounding (1.1e-4) let x0 reach 40.8 at
-    # x1 = 1: -140.8.
-    ("by the lazy row itself", held_by_a_lazy_row,
-     [([(1, -254310000000.0), (0, 2.9892324e-06)], "==", -254310000000.0)], beyond_small_terms,
-     -100.0),
-    # -3e14 - 0.003 x0 rounds to the side at x0 = 1 as well, which held x0
-    # there: 4.
-    ("not a term under the rounding of the side", under_the_rounding_of_a_lazy_row,
-     [([(1, -3e14), (0, -0.003)], "<=", -3e14)], beyond_rounding, 1.0),
-]
-
-
-@pytest.mark.parametrize("build, rows, breaks, optimum", [h[1:] for h in HELD],
-                         ids=[h[0] for h in HELD])
-@pytest.mark.parametrize("where", ["front", "mipsol"])
-def test_a_cut_over_columns_held_at_a_bound(build, rows, breaks, optimum, where):
-    m, v = build()
-    if where == "front":
-        m.addSOS(TVX.SOS_TYPE1, [v[0]], [1])  # CBC as well, as with a callback
-    optimize_with_rows(m, v, rows, where, breaks)
-    assert m.Status == TVX.OPTIMAL
-    assert m.ObjVal == pytest.approx(optimum, rel=1e-9)
-
-
-# ---- cuts whose integer terms meet their side ------------------------------------------
-
 def switch_beside_a_big_m_equality():
     """max x3 - 3 x4 over binaries x1 + 2 x2 == 1 (x1 = 1) and x4 + 3 x2 -
-    3 x3 - 2 x0 >= 5, x4 semi-continuous in [1, 4]: the lazy equality of
-    SMALL_TERM holds x3 at -2.0014, x4 at 9 + 3 x3. At x0 = 2 with x4 off,
+    3 x3 - 2 x0 >= 5, x4 semi-continuous in [1, 4]: its lazy equality
+    (HELD) holds x3 at -2.0014, x4 at 9 + 3 x3. At x0 = 2 with x4 off,
     x3 = -3 breaks it by 1.4e-6, its small term's share: CLP met it in its
     scaled terms beside 3.74e7 x1, CBC left it out of its LPs, and its
     check, the switch of x4 fixed at 0, refused the point and the node with
@@ -1046,7 +1014,7 @@ def switch_beside_a_big_m_equality():
 
 def small_term_in_larger_units():
     """max -0.001 x1 over a binary x0 and x1 semi-continuous in [-3000,
-    -1000]: the lazy equality of SMALL_TERM holds x1 at -2001.4 once x0 = 1.
+    -1000]: its lazy equality (HELD) holds x1 at -2001.4 once x0 = 1.
     Scaled by 256 toward its small coefficient, its side got room for its
     rounding, 4.3e-6, which took x1 to -2013.1: 2.0131."""
     m = Model()
@@ -1059,26 +1027,44 @@ def small_term_in_larger_units():
 # The value x3 of switch_beside_a_big_m_equality takes.
 HELD_SMALL = (37400000 - 37400000.000002794) / 1.396e-6
 
-# (id, model, its rows the callback cuts, optimum with them)
-SMALL_TERM = [
+
+# (id, model, its rows the callback cuts, whether a row breaks at a point,
+# optimum with them)
+HELD = [
+    ("beside 4e9", held_at_a_bound,
+     [([(0, 0.003)], "<=", 0.0001), ([(3, -1.5), (2, 0.5), (0, -1)], ">=", 0.0),
+      ([(0, 4e9), (1, -0.0003)], ">=", -0.0006)], beyond_rounding, 200.0),
+    # The room the side gets for its rounding (1.1e-4) let x0 reach 40.8 at
+    # x1 = 1: -140.8.
+    ("by the lazy row itself", held_by_a_lazy_row,
+     [([(1, -254310000000.0), (0, 2.9892324e-06)], "==", -254310000000.0)], beyond_small_terms,
+     -100.0),
+    # -3e14 - 0.003 x0 rounds to the side at x0 = 1 as well, which held x0
+    # there: 4.
+    ("not a term under the rounding of the side", under_the_rounding_of_a_lazy_row,
+     [([(1, -3e14), (0, -0.003)], "<=", -3e14)], beyond_rounding, 1.0),
+    # A big-M cut whose integer terms meet its side leaves its small term
+    # to decide.
     ("switch refused beside 3.74e7", switch_beside_a_big_m_equality,
      [([(0, 3), (2, 2.25), (3, 0.5)], ">=", 4.5),
       ([(1, -37400000.0), (3, 1.396e-06), (2, 228000.0)], "==", -37400000.000002794)],
-     HELD_SMALL - 3 * (9 + 3 * HELD_SMALL)),
+     beyond_small_terms, HELD_SMALL - 3 * (9 + 3 * HELD_SMALL)),
     ("small term of 1.4e-9", small_term_in_larger_units,
-     [([(0, -37400000.0), (1, 1.396e-9)], "==", -37400000.000002794)], -HELD_SMALL),
+     [([(0, -37400000.0), (1, 1.396e-9)], "==", -37400000.000002794)], beyond_small_terms,
+     -HELD_SMALL),
 ]
 
 
-@pytest.mark.parametrize("build, rows, optimum", [c[1:] for c in SMALL_TERM],
-                         ids=[c[0] for c in SMALL_TERM])
+@pytest.mark.parametrize("build, rows, breaks, optimum", [h[1:] for h in HELD],
+                         ids=[h[0] for h in HELD])
 @pytest.mark.parametrize("where", ["front", "mipsol"])
-def test_a_big_m_cut_its_integer_terms_meet_leaves_its_small_term_to_decide(build, rows, optimum,
-                                                                              where):
+def test_a_cut_over_columns_held_at_a_bound(build, rows, breaks, optimum, where):
     m, v = build()
     if where == "front":
         m.addSOS(TVX.SOS_TYPE1, [v[0]], [1])  # CBC as well, as with a callback
-    optimize_with_rows(m, v, rows, where, beyond_small_terms)
+    optimize_with_rows(m, v, rows, where, breaks)
     assert m.Status == TVX.OPTIMAL
     assert m.ObjVal == pytest.approx(optimum, rel=1e-9)
-    assert not any(beyond_small_terms(*row, [x.X for x in v]) for row in rows)
+    assert not any(breaks(*row, [x.X for x in v]) for row in rows)
+
+
