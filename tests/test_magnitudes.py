@@ -2378,6 +2378,24 @@ MODELS = {
         m.addConstr(0.001636 * x2 - x3 + 1e-6 * x1 <= -0.00327)
         m.addConstr(1e-6 * x3 - 1e12 * x0 <= 1e8)
         """, -1e15 / 30000 + 1e7 + 2e7),
+    # From a fuzz model with hidden rows in other units (seed 5120082): x5 =
+    # 1 is the one way to meet the first row and the last two at once, and
+    # the optimum x0 = 4, x1 = 3, x4 = 1.5 / 0.13, x6 = -2 holds the second
+    # and third rows tight. The root's Gomory cut lost the last row's slack,
+    # whose entry of the tableau, 9.4e-14, carried 0.94 of x5 through
+    # -1e13 x5, and cut off every point of x5 = 1: INFEASIBLE.
+    "gomory_entry_beside_a_big_m_of_1e13": ("""
+        m = Model()
+        x0 = m.addVar(lb=2, ub=4, obj=-0.02, vtype=TVX.SEMIINT)
+        x1 = m.addVar(lb=2, ub=3, vtype=TVX.SEMIINT)
+        x4 = m.addVar(lb=1.923076923076923, ub=19.23076923076923, obj=2.6e-05)
+        x5 = m.addVar(obj=0.06, vtype=TVX.BINARY)
+        x6 = m.addVar(lb=-TVX.INFINITY, vtype=TVX.INTEGER)
+        m.addConstr(1300000 * x4 + 1e11 * x5 >= 25000000)
+        m.addConstr(500 * x0 - 1000 * x5 + 65 * x4 + 2250 * x1 >= 8500)
+        m.addConstr(1000 * x6 - 130 * x4 <= -3500)
+        m.addConstr(13000 * x4 - 1e13 * x5 - 10 * x6 - 0.1 * x0 <= 249999.7)
+        """, -0.02 * 4 + 0.06 + 2.6e-05 * 1.5 / 0.13),
 }
 
 

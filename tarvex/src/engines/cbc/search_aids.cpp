@@ -20,6 +20,8 @@
 #include <CglMixedIntegerRounding2.hpp>
 #include <CglTwomir.hpp>
 #include <CoinPackedMatrix.hpp>
+#include <CoinWarmStart.hpp>
+#include <OsiClpSolverInterface.hpp>
 #include <OsiCuts.hpp>
 #include <OsiSolverInterface.hpp>
 
@@ -118,6 +120,74 @@ class FlowCoverGuard final : public CglCutGenerator {
   CglFlowCover flow_;
 };
 
+// The node LP with each row whose largest coefficient lies beyond
+// kTableauReach scaled by a power of two (so exact) that brings that
+// coefficient to 1; null when there is none. The basis and point stay. Below
+// it, what an entry of the tableau dropped at 1e-13 carries per unit of a
+// column lies within the primal tolerance.
+std::unique_ptr<OsiSolverInterface> in_row_terms(const OsiSolverInterface &si) {
+  constexpr double kTableauReach = 1e6;
+  CoinPackedMatrix rows(*si.getMatrixByRow());
+  const int m = si.getNumRows();
+  std::vector<double> lb(si.getRowLower(), si.getRowLower() + m);
+  std::vector<double> ub(si.getRowUpper(), si.getRowUpper() + m);
+  const double inf = si.getInfinity();
+  bool scaled = false;
+  for (int i = 0; i < m; ++i) {
+    double *value = rows.getMutableElements() + rows.getVectorFirst(i);
+    const int length = rows.getVectorSize(i);
+    double largest = 0;
+    for (int e = 0; e < length; ++e) largest = std::max(largest, std::fabs(value[e]));
+    if (!(largest > kTableauReach)) continue;
+    const double scale = std::exp2(-std::ceil(std::log2(largest)));
+    for (int e = 0; e < length; ++e) value[e] *= scale;
+    if (lb[to_size(i)] > -inf) lb[to_size(i)] *= scale;
+    if (ub[to_size(i)] < inf) ub[to_size(i)] *= scale;
+    scaled = true;
+  }
+  if (!scaled) return nullptr;
+  auto lp = std::make_unique<OsiClpSolverInterface>();
+  lp->loadProblem(rows, si.getColLower(), si.getColUpper(), si.getObjCoefficients(), lb.data(),
+                  ub.data());
+  for (int j = 0; j < si.getNumCols(); ++j) {
+    if (si.isInteger(j)) lp->setInteger(j);
+  }
+  lp->setColSolution(si.getColSolution());
+  const std::unique_ptr<CoinWarmStart> basis(si.getWarmStart());
+  lp->setWarmStart(basis.get());
+  return lp;
+}
+
+// CBC's Gomory generator takes an entry of a row of the tableau below its
+// factorization's zero tolerance (1e-13) for none, though a row's slack
+// carries the entry into the cut times the row's coefficients: beside
+// -1e13 x5 in a row, an entry of 9.4e-14 carried 0.94 of x5, and the cut
+// without it cut off the optimum (x5 = 1) by 0.21, where the same row in
+// units 1e5 times smaller kept it. It sees the node in row terms
+// (in_row_terms), where an entry is as large as what it carries; the
+// cuts, over the columns, are those of the node itself. A slack of integer
+// terms may be scaled out of being integral, which weakens a cut only.
+class RowTermsGomory final : public CglCutGenerator {
+ public:
+  explicit RowTermsGomory(int limit) { gomory_.setLimit(limit); }
+  CglCutGenerator *clone() const override { return new RowTermsGomory(*this); }
+  void generateCuts(const OsiSolverInterface &si, OsiCuts &cs,
+                    const CglTreeInfo info = CglTreeInfo()) override {
+    const std::unique_ptr<OsiSolverInterface> scaled = in_row_terms(si);
+    gomory_.generateCuts(scaled ? *scaled : si, cs, info);
+  }
+  // CBC asks the generator itself what it needs and may do.
+  void refreshSolver(OsiSolverInterface *solver) override {
+    gomory_.refreshSolver(solver);
+    setGlobalCuts(gomory_.canDoGlobalCuts());
+  }
+  bool needsOptimalBasis() const override { return gomory_.needsOptimalBasis(); }
+  int maximumLengthOfCutInTree() const override { return gomory_.maximumLengthOfCutInTree(); }
+
+ private:
+  CglGomory gomory_;
+};
+
 // A heuristic that ends whatever the bounds, for the models that go
 // without rounding and the pump: the node's point with its integer columns
 // rounded, completed by an LP over the rest (completion.h). Often while the
@@ -166,8 +236,7 @@ class RoundAndComplete final : public CbcHeuristic {
 
 void add_search_aids(CbcModel &cbc, const Problem &p, const Formulation &f,
                      const OsiSolverInterface &base) {
-  CglGomory gomory;
-  gomory.setLimit(300);
+  RowTermsGomory gomory(300);
   CglKnapsackCover knapsack;
   CglClique clique;
   clique.setStarCliqueReport(false);
