@@ -2396,6 +2396,21 @@ MODELS = {
         m.addConstr(1000 * x6 - 130 * x4 <= -3500)
         m.addConstr(13000 * x4 - 1e13 * x5 - 10 * x6 - 0.1 * x0 <= 249999.7)
         """, -0.02 * 4 + 0.06 + 2.6e-05 * 1.5 / 0.13),
+    # From a fuzz model with hidden rows (seed 7048365): at x1 = -1 the last
+    # row needs x0 <= -1, which 92 x1 dwarfs. Without presolve HiGHS took
+    # x1 = -1.00000068, integral within its tolerance, for x0 = 1: 4 - 1.4e-6
+    # where the optimum is 2 (x1 = -1 at x0 = -1, or x1 = -2 at x0 = 1).
+    "integer_bent_beside_a_row_of_92": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, ub=1, obj=1)
+        x1 = m.addVar(lb=-2, ub=1, obj=2, vtype=TVX.INTEGER)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=4, obj=2)
+        x3 = m.addVar(lb=-3, ub=2, obj=-3, vtype=TVX.SEMICONT)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(-2 * x3 <= -2)
+        m.addConstr(x2 - 1.5 * x0 - 1.5 * x3 + x1 >= -1.5)
+        m.addConstr(-92.0 * x1 - 3.133e-05 * x0 >= 92.00003133)
+        """, 2.0),
 }
 
 

@@ -1799,8 +1799,12 @@ void settle_integer_rounding(void *highs, const Problem &p, const Columns &cols,
   }
   // At the run's own tolerance, not the answer check's looser one: rounding
   // y = 6.9e-16 to 0 beside 2.5e9 y broke a row of small terms by 1.7e-6.
+  // And as HiGHS measures rows: -92 y - 3.133e-5 x >= 92.00003133 held
+  // at y = -1.00000068, x = 1, but at y = -1 it needs x <= -1; the break of
+  // 6.3e-5 is within that tolerance relative to the row's 92.
   double tolerance = kInf;
-  if (!mip_tolerance(highs, tolerance) || !point_violation(p, whole, tolerance).empty()) {
+  if (!mip_tolerance(highs, tolerance) || !point_violation(p, whole, tolerance).empty() ||
+      !rows_keep_whole(highs, p, scales, *a.x)) {
     return;
   }
   const double first = mip_objective(p, r);
