@@ -2411,6 +2411,31 @@ MODELS = {
         m.addConstr(x2 - 1.5 * x0 - 1.5 * x3 + x1 >= -1.5)
         m.addConstr(-92.0 * x1 - 3.133e-05 * x0 >= 92.00003133)
         """, 2.0),
+    # From a fuzz model with hidden rows (seed 7045191): x7 is a ray of cost
+    # -1.9e-8, within the dual tolerance, so the CBC paths searched under the
+    # relaxation's bound row and found no point, which alone proves nothing
+    # (INF_OR_UBD); HiGHS proves the rows over the integers have none.
+    "infeasible_beside_a_ray_within_the_tolerance": ("""
+        m = Model()
+        inf = TVX.INFINITY
+        lb = [0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0]
+        ub = [1, 1, 1, 1, 3, 4, 1, inf, 100, 1, inf]
+        obj = [2e-05, -2, 10.0, -1, 0.0, -200.0, 0.003, -1.9443770504607472e-08, 0.001, 1.0, 1e12]
+        types = "BBBBNIBCCBC"
+        x = [m.addVar(lb=lb[j], ub=ub[j], obj=obj[j], vtype=getattr(TVX, {
+            "B": "BINARY", "I": "INTEGER", "N": "SEMIINT", "C": "CONTINUOUS"}[types[j]]))
+             for j in range(11)]
+        m.addConstr(-3 * x[5] - x[10] == -6)
+        m.addConstr(-x[4] + x[6] <= -1)
+        m.addConstr(-x[6] + 2 * x[3] - x[4] - 2 * x[2] + x[5] + 2 * x[1] - 2 * x[0] <= 0)
+        m.addConstr(3 * x[6] + x[0] - 2 * x[5] + x[1] == -1)
+        m.addConstr(2 * x[2] + 2 * x[3] >= 4)
+        m.addConstr(x[1] - 2 * x[0] + x[6] + x[4] - 3 * x[2] - x[3] >= -2)
+        m.addConstr(3 * x[4] - x[2] - x[5] + x[0] + x[3] <= 6)
+        m.addConstr(x[8] + 2.5e9 * x[9] - 1e-06 * x[4] - 0.0001 * x[5] >= 49.999798)
+        m.addConstr(x[9] + 2.25 * x[3] + 2.25 * x[1] + x[10] == 4.5)
+        m.addConstr(x[8] - 1e10 * x[0] <= 10000100.0)
+        """, INFEASIBLE),
 }
 
 

@@ -343,9 +343,7 @@ EngineChoice choose_engine(const Problem &p, const Engines &engines) {
     }
     choice.engine = engines.combinatorial;
   } else if (engines.combinatorial != nullptr && engines.linear != nullptr &&
-             (semi_range_beyond(model, engines.linear->limits().semi_far_bound) ||
-              (p.discrete &&
-               integer_range_beyond(model, engines.linear->limits().integer_far_bound)))) {
+             !within_linear_limits(model, p.discrete, *engines.linear)) {
     choice.engine = engines.combinatorial;
   }
   const double sign = model.sense() == TVX_MINIMIZE ? 1.0 : -1.0;
@@ -355,6 +353,12 @@ EngineChoice choose_engine(const Problem &p, const Engines &engines) {
                        : "the quadratic objective of a maximisation is not concave");
   }
   return choice;
+}
+
+bool within_linear_limits(const Store &model, bool discrete, const Engine &linear) {
+  const DataLimits limits = linear.limits();
+  return !semi_range_beyond(model, limits.semi_far_bound) &&
+         !(discrete && integer_range_beyond(model, limits.integer_far_bound));
 }
 
 std::vector<IisMember> Engine::iis_candidate(const Store &, SolveContext &, double) const {

@@ -25,6 +25,11 @@ struct EngineChoice {
 };
 EngineChoice choose_engine(const Problem &problem, const Engines &engines);
 
+// Whether the linear engine takes the model's data as stated: a
+// semi-continuous range, or in a discrete model an integer range, beyond
+// its limits it would cut or never finish, and choose_engine sends to CBC.
+bool within_linear_limits(const Store &model, bool discrete, const Engine &linear);
+
 // Never throws: an exhausted memory is NOMEMORY with an empty result. A
 // stop requested before the engine starts ends it with the stop's code.
 SolveOutcome solve(const SolveInput &input, SolveContext &context,

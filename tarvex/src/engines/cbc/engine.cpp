@@ -577,6 +577,18 @@ bool settle(const Problem &p, const SolveClock &clock, const ClpStop &stop, Form
   return true;
 }
 
+// The status of a search that found no point over a relaxation settled
+// unbounded: its bound row may have cut off every point (a ray within the
+// tolerance), so only HiGHS's proof on the model itself makes it infeasible.
+void no_point_found(const Problem &p, const Formulation &f, const OsiClpSolverInterface &lp,
+                    const ClpStop &stop, SolveOutcome &out) {
+  out.results.status = TVX_STATUS_INF_OR_UBD;
+  if (no_point_by_highs(p, f, lp, stop)) {
+    p.log().line("Infeasible: HiGHS proves that the model has no point.");
+    out.results.status = TVX_STATUS_INFEASIBLE;
+  }
+}
+
 // The branch and cut on f, loaded in lp, with the callback's hooks when
 // there is a callback (else null). unbounded: the relaxation was;
 // root_bound: as settle gives it.
@@ -637,10 +649,7 @@ void search(const Problem &p, const SolveClock &clock, const ClpStop &stop, cons
   clock.finish(cbc.getIterationCount(), out);
   out.nodes = std::max(cbc.getNodeCount(), 0);
   set_status(cbc, watch, out);
-  // With an unbounded relaxation no point is no proof of infeasibility.
-  if (unbounded && out.results.status == TVX_STATUS_INFEASIBLE) {
-    out.results.status = TVX_STATUS_INF_OR_UBD;
-  }
+  if (unbounded && out.results.status == TVX_STATUS_INFEASIBLE) no_point_found(p, f, lp, stop, out);
   read_solution(cbc, p.model, f, out.results);
 }
 

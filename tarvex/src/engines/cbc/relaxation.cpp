@@ -21,6 +21,7 @@
 #include "engines/cbc/rounding_gate.h"
 #include "engines/cbc/search_aids.h"
 #include "solve/answer_check.h"
+#include "solve/dispatch.h"
 
 namespace tvx {
 namespace {
@@ -205,6 +206,9 @@ class Settler {
     quiet_.setLogLevel(0);
   }
   Settled run();
+  // Whether HiGHS proves, within kInfeasibleForHighsSeconds and
+  // kInfeasibleForHighsNodes, that the model has no point.
+  bool no_point_by_highs();
 
  private:
   enum class Lp { kOptimal, kInfeasible, kUnbounded, kStopped, kFailed };
@@ -1081,7 +1085,10 @@ bool Settler::infeasible_for_highs() {
     unbounded_integer = unbounded_integer ||
                         (f_.integer[j] && (std::isinf(f_.col_lb[j]) || std::isinf(f_.col_ub[j])));
   }
-  if (!unbounded_integer) return false;
+  return unbounded_integer && no_point_by_highs();
+}
+
+bool Settler::no_point_by_highs() {
   const double left = seconds_left();
   if (left <= 0) return false;
   return feasible_by_highs(p_, std::min(left, kInfeasibleForHighsSeconds),
@@ -1469,6 +1476,25 @@ BoundRow bound_row(const std::vector<double> &cost, double bound) {
 bool root_at_bound(double root, double bound) {
   const double scale = std::max(1.0, std::fabs(bound));
   return root >= bound - kRootBelowBound * scale && root <= bound + kDualityGap * scale;
+}
+
+bool no_point_by_highs(const Problem &p, const Formulation &f, const OsiClpSolverInterface &lp,
+                       const ClpStop &stop) {
+  // Without its sets and indicators, which HiGHS does not take, the model
+  // holds no fewer points.
+  Store model(p.model);
+  const auto all = [](int n) {
+    std::vector<int> index(to_size(n));
+    for (int k = 0; k < n; ++k) index[to_size(k)] = k;
+    return index;
+  };
+  if (model.num_sos() > 0) model.delete_sos(model.num_sos(), all(model.num_sos()).data());
+  if (model.num_genconstrs() > 0) {
+    model.delete_genconstrs(model.num_genconstrs(), all(model.num_genconstrs()).data());
+  }
+  if (!within_linear_limits(model, true, highs_engine())) return false;
+  const Problem question{model, p.params, p.context, Hessian(), true};
+  return Settler(question, f, lp, stop).no_point_by_highs();
 }
 
 Settled settle_relaxation(const Problem &p, const Formulation &f, const OsiClpSolverInterface &lp,

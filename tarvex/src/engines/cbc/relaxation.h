@@ -112,6 +112,14 @@ bool root_at_bound(double root, double bound);
 Settled settle_relaxation(const Problem &p, const Formulation &f, const OsiClpSolverInterface &lp,
                           const ClpStop &stop);
 
+// Whether HiGHS proves, within what is left of the settling runs' time and
+// nodes, that the model of p has no point: a search that found none under
+// the bound row of a relaxation settled unbounded proves nothing alone. Asked
+// without the model's sets and indicators; false where HiGHS does not take
+// its data as stated (within_linear_limits).
+bool no_point_by_highs(const Problem &p, const Formulation &f, const OsiClpSolverInterface &lp,
+                       const ClpStop &stop);
+
 }  // namespace tvx
 
 #endif
