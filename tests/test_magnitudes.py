@@ -2436,6 +2436,23 @@ MODELS = {
         m.addConstr(x[9] + 2.25 * x[3] + 2.25 * x[1] + x[10] == 4.5)
         m.addConstr(x[8] - 1e10 * x[0] <= 10000100.0)
         """, INFEASIBLE),
+    # From a fuzz model in other units (seed 7048590): the optimum x0 = 1,
+    # x1 = 5625, x2 at its bound, x3 = 1.625. Handed costs of 4e14 to 2e18,
+    # HiGHS's root LP bound lay at -3.1e18, above the optimum, and its
+    # search ended at 0 (x0 = 3, the rest 0).
+    "costs_of_4e14_to_2e18_beside_rows_of_1e11": ("""
+        m = Model()
+        x0 = m.addVar(lb=-TVX.INFINITY, ub=4, vtype=TVX.INTEGER)
+        x1 = m.addVar(obj=-4e14)
+        x2 = m.addVar(ub=0.03225806451612903)
+        x3 = m.addVar(ub=3, obj=-1e18)
+        x4 = m.addVar(obj=2e18, vtype=TVX.BINARY)
+        m.addConstr(3e9 * x0 + 3e9 * x3 - 1e9 * x4 - 2e5 * x1 + 1.86e11 * x2 >= 9e9)
+        m.addConstr(-9.3e8 * x2 + 6000.000000000001 * x1 + 1e7 * x0 + 1e7 * x3 - 1e7 * x4 == 3e7)
+        m.addConstr(100 * x3 + 100 * x4 + 0.060000000000000005 * x1 - 18600 * x2 >= -200)
+        m.addConstr(33.800000000000004 * x1 + 253500 * x0 - 169000 * x3 + 15717000 * x2
+                    + 84500 * x4 >= 676000)
+        """, -3.875e18),
 }
 
 

@@ -180,12 +180,17 @@ void set_mip_units(const Problem &p, Columns &c) {
 // at the bound that cost pushes from, as dominated within
 // dual_feasibility_tolerance (the optimum lost 6e-7, a thousandth of it),
 // and its LPs judge reduced costs at a tenth of mip_feasibility_tolerance.
-// An LP's answer is certified (certificate.h) and needs no raise.
+// A MIP's large costs come down toward kLargestRaisedCost, none below both
+// its own value and 1 (shrink_scale), as CBC's do: beside costs of 4e14 to
+// 2e18 its root LP's bound lay at -3.1e18, above the optimum of -3.875e18,
+// and it answered 0. An LP's answer is certified (certificate.h) and needs
+// no raise.
 double cost_scale(const Problem &p, bool mip) {
   if (!p.hessian.empty()) return 1;
-  const double scale = tiny_cost_scale(p.model);
+  double scale = tiny_cost_scale(p.model);
   const CostRange costs = cost_range(p.model);
   if (!mip || costs.largest == 0) return scale;
+  if (scale == 1) scale = shrink_scale(costs.smallest, costs.largest, kLargestRaisedCost);
   return scale * raise_cost_scale(costs.smallest * scale, costs.largest * scale);
 }
 
