@@ -2453,6 +2453,32 @@ MODELS = {
         m.addConstr(33.800000000000004 * x1 + 253500 * x0 - 169000 * x3 + 15717000 * x2
                     + 84500 * x4 >= 676000)
         """, -3.875e18),
+    # From a fuzz model with hidden rows (seed 7047224): x1 reaches its bound
+    # 1 only at x2 = -1.0077e10, where -1.96e-5 x2 makes room for x0 = 5. At
+    # x1 = -0.25 a unit of x2 gains 2.48e-10, under CLP's dual tolerance;
+    # with the costs raised its primal simplex refused the pivot of x1,
+    # 1.24e-10, and the search answered -0.5.
+    "free_integer_beside_79000_in_a_row": ("""
+        m = Model()
+        x0 = m.addVar(lb=1, ub=150000, vtype=TVX.SEMICONT)
+        x1 = m.addVar(lb=-2, ub=1, obj=2)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=3, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(x0 - 2 * x1 >= 3)
+        m.addConstr(x0 + x2 <= -1)
+        m.addConstr(-79000 * x0 - 1.96e-05 * x2 >= -197500)
+        """, 2.0),
+    # The same in other units, the objective times 10.
+    "free_integer_beside_79000_in_other_units": ("""
+        m = Model()
+        x0 = m.addVar(lb=1, ub=150000, vtype=TVX.SEMICONT)
+        x1 = m.addVar(lb=-2, ub=1, obj=20)
+        x2 = m.addVar(lb=-TVX.INFINITY, ub=3, vtype=TVX.INTEGER)
+        m.ModelSense = TVX.MAXIMIZE
+        m.addConstr(0.057 * x0 - 0.114 * x1 >= 0.171)
+        m.addConstr(201.7 * x0 + 201.7 * x2 <= -201.7)
+        m.addConstr(-790000000000.0 * x0 - 196.0 * x2 >= -1975000000000.0)
+        """, 20.0),
 }
 
 

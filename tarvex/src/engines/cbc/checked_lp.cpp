@@ -121,6 +121,15 @@ std::vector<bool> basic_columns(const OsiSolverInterface &lp) {
   return basic;
 }
 
+// The largest magnitude among a row's coefficients.
+double largest_coefficient(const CoinShallowPackedVector &row) {
+  double largest = 0;
+  for (int k = 0; k < row.getNumElements(); ++k) {
+    largest = std::max(largest, std::fabs(row.getElements()[k]));
+  }
+  return largest;
+}
+
 // Whether lp's point, its columns taken into their bounds, breaks a row
 // beyond the tolerance, relative to the row's side and terms, by more than
 // it breaks it at the point itself: a row CLP breaks on its own is no
@@ -233,8 +242,9 @@ class SmallestIdle {
   SmallestIdle(double noise, double dual_tolerance, double infinity)
       : noise_(noise), dual_tolerance_(dual_tolerance), infinity_(infinity) {}
   // idle: what moving the variable off its bound gains per unit; range: how
-  // far its bounds let it move.
-  void add(double idle, double range) {
+  // far its bounds let it move; size: its coefficients' largest, over which
+  // the noise shrinks.
+  void add(double idle, double range, double size = 1) {
     if (!(range > 0)) return;
     // CLP calls some LPs optimal with an unscaled reduced cost somewhat
     // beyond its tolerance too (2.5e-7 on a column over 1000, where a big-M
@@ -243,7 +253,7 @@ class SmallestIdle {
     // without end is worth what the basis lets it move, which the raise
     // finds out.
     const bool endless = !std::isfinite(range) || range >= infinity_;
-    if (idle <= noise_ || idle >= kBeyondTolerance * dual_tolerance_ ||
+    if (idle <= noise_ / std::max(size, 1.0) || idle >= kBeyondTolerance * dual_tolerance_ ||
         (!endless && idle * range <= dual_tolerance_)) {
       return;
     }
@@ -351,12 +361,7 @@ bool CheckedClp::wrong_row_dual() const {
         upper[i] < COIN_DBL_MAX && activity[i] >= upper[i] - primal * (1 + std::fabs(upper[i]));
     const double wrong = dual < 0 && !at_upper ? -dual : dual > 0 && !at_lower ? dual : 0.0;
     if (wrong == 0) continue;
-    const CoinShallowPackedVector row = rows.getVector(i);
-    double largest = 0;
-    for (int k = 0; k < row.getNumElements(); ++k) {
-      largest = std::max(largest, std::fabs(row.getElements()[k]));
-    }
-    if (wrong * largest > dual_tolerance) return true;
+    if (wrong * largest_coefficient(rows.getVector(i)) > dual_tolerance) return true;
   }
   return false;
 }
@@ -526,6 +531,7 @@ double CheckedClp::idle_reduced_cost() const {
   // lower side with one below 0 as it rises.
   double primal = 0;
   getDblParam(OsiPrimalTolerance, primal);
+  const CoinPackedMatrix &rows = *getMatrixByRow();
   const double *y = getRowPrice();
   const double *activity = getRowActivity();
   const double *row_lower = getRowLower();
@@ -536,10 +542,12 @@ double CheckedClp::idle_reduced_cost() const {
                           activity[i] <= row_lower[i] + primal * (1 + std::fabs(row_lower[i]));
     const bool at_upper = row_upper[i] < infinity &&
                           activity[i] >= row_upper[i] - primal * (1 + std::fabs(row_upper[i]));
+    // Its dual's rounding shrinks with the row's coefficients: a dual of
+    // 1.23e-11 in 201.7 x0 + 201.7 x2 <= -201.7 is 2.48e-9 of x2's cost.
     idle.add(at_upper && dual > 0   ? dual
              : at_lower && dual < 0 ? -dual
                                     : 0,
-             row_upper[i] - row_lower[i]);
+             row_upper[i] - row_lower[i], largest_coefficient(rows.getVector(i)));
   }
   return idle.smallest();
 }
@@ -583,7 +591,17 @@ void CheckedClp::solve_with_costs_raised(double reduced) {
     // The cutoff is in terms of the costs as given.
     const NoCutoff open(*this);
     setObjective(raised.data());
+    const std::unique_ptr<CoinWarmStart> ended(getWarmStart());
     clp_solve(false);
+    // The primal ratio test refuses a pivot below its tolerance and ends
+    // where it started, or unbounded, which no raise makes an optimal LP:
+    // 1.24e-10, x1's move per unit of a free x2 beside 79000 x0 - 1.96e-5
+    // x2 >= -197500 in a row. The dual simplex takes that pivot.
+    if (!isProvenOptimal() || scaled_only() || getIterationCount() == 0) {
+      setWarmStart(ended.get());
+      const Hint dual(*this, OsiDoDualInResolve, true);
+      clp_solve(false);
+    }
     setObjective(cost.data());
     for (int j : held) setColBounds(j, lower[to_size(j)], upper[to_size(j)]);
   }

@@ -192,9 +192,9 @@ class CheckedClp final : public OsiClpSolverInterface {
   // the dual tolerance over its range (one without end: unknown, so
   // counted) is worth more than the tolerance: 0 when there is none.
   double idle_reduced_cost() const;
-  // The LP solved again by the primal simplex from where it ended, its
-  // costs raised so that reduced lies beyond the dual tolerance, and then
-  // with its own costs.
+  // The LP solved again by the primal simplex from where it ended (the
+  // dual where that takes no pivot), its costs raised so that reduced lies
+  // beyond the dual tolerance, and then with its own costs.
   void solve_with_costs_raised(double reduced);
 };
 
